@@ -1,0 +1,10 @@
+#include "TA_core.h"
+
+#include "core/ta_Parameters.cpp"
+#include "logging/ta_Logger.cpp"
+#include "buffers/CendraBuffer.cpp"
+#include "tools/Tuner.cpp"
+#include "tools/Metronome.cpp"
+#include "tools/Recorder.cpp"
+#include "presets/StateAndPresetManager.cpp"
+#include "processor/TarvikProcessorBase.cpp"

@@ -1,0 +1,3 @@
+#include "Torvane_core.h"
+
+#include "processor/TorvaneProcessorBase.cpp"

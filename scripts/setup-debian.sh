@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the data tools need on a fresh Debian 12 machine.
+set -euo pipefail
+PKGS=(
+  build-essential cmake pkg-config git ccache
+  juce-modules-source
+  libflac-dev libvorbis-dev libogg-dev
+  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
+  libfreetype-dev libfontconfig1-dev libasound2-dev libjpeg-dev libpng-dev zlib1g-dev
+  libeigen3-dev nlohmann-json3-dev
+  googletest libgtest-dev
+  xvfb xauth
+)
+SUDO=""
+if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Data tools only (not needed for building): python3-torch python3-numpy python3-scipy
+if [ "${WITH_DATA_TOOLS:-0}" = "1" ]; then
+  $SUDO apt-get install -y -qq --no-install-recommends python3-torch python3-numpy python3-scipy
+fi
