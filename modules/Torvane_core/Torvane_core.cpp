@@ -1,3 +1,7 @@
 #include "Torvane_core.h"
 
+#include "dsp/Torvane_core_dsp.cpp"
+#include "amp/Torvane_core_amp.cpp"
+#include "cab/Torvane_core_cab.cpp"
+
 #include "processor/TorvaneProcessorBase.cpp"

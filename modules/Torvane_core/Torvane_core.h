@@ -8,7 +8,7 @@
   description:        Family processor base, gate, meters, silence detector, EQ and speaker-dynamics modules
   license:            Proprietary
   minimumCppStandard: 17
-  dependencies:       TA_core
+  dependencies:       TA_core TA_dsp_modules wrenfield_processorgraph VEXA1DSP
 
  END_JUCE_MODULE_DECLARATION
 *******************************************************************************/
@@ -17,6 +17,12 @@
 #define TORVANE_CORE_H_INCLUDED
 
 #include <TA_core/TA_core.h>
+#include <TA_dsp_modules/TA_dsp_modules.h>
+#include <wrenfield_processorgraph/wrenfield_processorgraph.h>
+#include <VEXA1DSP/VEXA1DSP.h>
 
 #include "state/TorvaneFamilyIds.h"
+#include "dsp/Torvane_core_dsp.h"
+#include "amp/Torvane_core_amp.h"
+#include "cab/Torvane_core_cab.h"
 #include "processor/TorvaneProcessorBase.h"

@@ -1,0 +1,1 @@
+#include "TA_dsp_modules.h"

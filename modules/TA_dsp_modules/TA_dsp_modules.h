@@ -1,0 +1,19 @@
+/*******************************************************************************
+ BEGIN_JUCE_MODULE_DECLARATION
+
+  ID:                 TA_dsp_modules
+  vendor:             Tarvik Audio
+  version:            1.0.0
+  name:               TA_dsp_modules
+  description:        Maker's DSP modules: module base, bypass and dry/wet mixers
+  license:            Proprietary
+  minimumCppStandard: 17
+  dependencies:       TA_core
+
+ END_JUCE_MODULE_DECLARATION
+*******************************************************************************/
+
+#pragma once
+#define TA_DSP_MODULES_H_INCLUDED
+
+#include <TA_core/TA_core.h>

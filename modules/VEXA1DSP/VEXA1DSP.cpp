@@ -1,0 +1,1 @@
+#include "VEXA1DSP.h"

@@ -1,0 +1,1 @@
+#include "wrenfield_processorgraph.h"
