@@ -1,6 +1,7 @@
 #include "TA_core.h"
 
 #include "core/ta_Parameters.cpp"
+#include "state/ta_ByteBlockText.cpp"
 #include "logging/ta_Logger.cpp"
 #include "buffers/CendraBuffer.cpp"
 #include "tools/Tuner.cpp"

@@ -29,6 +29,7 @@
 #include "core/ta_Identifiers.h"
 #include "core/ta_HostRules.h"
 #include "core/ta_Parameters.h"
+#include "state/ta_ByteBlockText.h"
 #include "logging/ta_Logger.h"
 #include "buffers/CendraBuffer.h"
 #include "tools/Tuner.h"
