@@ -138,3 +138,33 @@ TEST (TorvaneLatency, TableByHostRate)
         EXPECT_EQ (TorvaneProcessor::latencyForSampleRate (rate), latency) << rate;
 }
 } // namespace
+
+namespace
+{
+TEST (ChannelConfig, MonoMirrorFollowsEveryWayTheTreeChanges)
+{
+    TorvaneProcessor p;
+    auto& gui = p.getGuiState();
+    gui.setProperty (TarvikProcessorBase::monoInputModeId, false, nullptr); // as the editor's settings do
+    EXPECT_FALSE (p.getIsMono());
+    gui.removeProperty (TarvikProcessorBase::monoInputModeId, nullptr);
+    EXPECT_TRUE (p.getIsMono());
+
+    juce::ValueTree replacement ("GuiState");
+    replacement.setProperty (TarvikProcessorBase::monoInputModeId, false, nullptr);
+    gui = replacement;
+    EXPECT_FALSE (p.getIsMono());
+}
+
+TEST (HostAnswers, OneNamedProgram)
+{
+    TorvaneProcessor p;
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), "Default");
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_TRUE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_EQ (p.getName(), "Torvane - KRV 450");
+}
+} // namespace

@@ -3,6 +3,7 @@ TarvikProcessorBase::TarvikProcessorBase (juce::AudioProcessorValueTreeState& st
       parameterState (state)
 {
     juce::Logger::setCurrentLogger (&logger);
+    guiState.addListener (this);
     guiState.setProperty (monoInputModeId, true, nullptr);
 
     // The derived parts do not exist yet: these are this class's own versions.
@@ -14,6 +15,7 @@ TarvikProcessorBase::TarvikProcessorBase (juce::AudioProcessorValueTreeState& st
 
 TarvikProcessorBase::~TarvikProcessorBase()
 {
+    guiState.removeListener (this);
     if (juce::Logger::getCurrentLogger() == &logger)
         juce::Logger::setCurrentLogger (nullptr);
 }
@@ -75,7 +77,18 @@ void TarvikProcessorBase::refreshChannelConfig()
 
 bool TarvikProcessorBase::getIsMono() const
 {
-    return guiState.getProperty (monoInputModeId, true);
+    return monoInputModeMirror.load (std::memory_order_relaxed);
+}
+
+void TarvikProcessorBase::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree == guiState && property == monoInputModeId)
+        monoInputModeMirror.store ((bool) guiState.getProperty (monoInputModeId, true), std::memory_order_relaxed);
+}
+
+void TarvikProcessorBase::valueTreeRedirected (juce::ValueTree& tree)
+{
+    valueTreePropertyChanged (tree, monoInputModeId);
 }
 
 void TarvikProcessorBase::setMonoOn (bool shouldBeMono)

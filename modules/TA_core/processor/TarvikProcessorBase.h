@@ -3,7 +3,8 @@
 // The maker's base of every plug-in processor: buses, channel configuration and mono-input mode,
 // the "GuiState" tree, the DSP-quality switch, the practice-tool engines and the installed logger.
 // Derived classes provide preparation, the audio block, the editor and the host state.
-class TarvikProcessorBase : public juce::AudioProcessor
+class TarvikProcessorBase : public juce::AudioProcessor,
+                            private juce::ValueTree::Listener
 {
 public:
     enum ChannelConfig
@@ -32,7 +33,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // VST3 hosts list programs by name, and an unnamed program fails validation.
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
     void releaseResources() override {}
     bool hasEditor() const override { return true; }
@@ -110,5 +112,11 @@ protected:
     ta::Logger logger;
 
 private:
+    // "monoInputMode" is read on the audio thread while the message thread may write the tree:
+    // the tree stays the place of record, this mirror is what the audio thread reads.
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+    std::atomic<bool> monoInputModeMirror { true };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvikProcessorBase)
 };
