@@ -1,1 +1,3 @@
 // Sources of this folder.
+#include "SideChainEQ.cpp"
+#include "ImpulseResponseNormaliser.cpp"

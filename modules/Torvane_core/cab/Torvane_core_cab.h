@@ -1,1 +1,4 @@
 #pragma once
+
+#include "SideChainEQ.h"
+#include "ImpulseResponseNormaliser.h"
