@@ -2,6 +2,8 @@
 
 #include "core/ta_Parameters.cpp"
 #include "state/ta_ByteBlockText.cpp"
+#include "audio/ta_WavHelpers.cpp"
+#include "audio/ta_ImpulseResponseFile.cpp"
 #include "logging/ta_Logger.cpp"
 #include "buffers/CendraBuffer.cpp"
 #include "tools/Tuner.cpp"
@@ -9,3 +11,5 @@
 #include "tools/Recorder.cpp"
 #include "presets/StateAndPresetManager.cpp"
 #include "processor/TarvikProcessorBase.cpp"
+#include "settings/SettingsManager.cpp"
+#include "platform/SystemOpener.cpp"

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+// WAV files kept in memory: the user impulse response stored in the host state (32-bit float)
+// and the preset manager's impulse-response slots (16-bit). Written once for any buffer with the
+// interface of juce::AudioBuffer<float>, CendraBuffer included.
+
+namespace ta
+{
+// What we are prepared to read from an audio file header. Anything outside is a damaged or
+// hostile file, refused before a single sample buffer is sized from it.
+struct AudioFileLimits
+{
+    static constexpr double minSampleRate = 8000.0;
+    static constexpr double maxSampleRate = 768000.0;
+
+    static bool isPlausibleSampleRate (double rate) noexcept
+    {
+        return std::isfinite (rate) && rate >= minSampleRate && rate <= maxSampleRate;
+    }
+
+    // The framework's WAV and AIFF readers size some metadata chunks straight from their
+    // declared length before reading them. False when such a chunk claims more bytes than the
+    // stream holds; streams that are neither RIFF/RF64 nor FORM containers pass unchecked.
+    // The stream's position is restored.
+    static bool metadataChunksFitIn (juce::InputStream& stream);
+};
+} // namespace ta
+
+// Writes channel 0 of `buffer` as a one-channel WAV file of `bitsPerSample` bits into `block`,
+// replacing its content. A buffer without samples leaves the block untouched.
+template <int bitsPerSample, typename BufferType>
+void saveBufferToMemoryBlock (const BufferType& buffer, juce::MemoryBlock& block, double sampleRate,
+                              juce::WavAudioFormat& format)
+{
+    if (buffer.getNumSamples() < 1 || buffer.getNumChannels() < 1)
+        return;
+
+    block.reset();
+    auto stream = std::make_unique<juce::MemoryOutputStream> (block, false);
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (stream.get(), sampleRate, 1, bitsPerSample, {}, 0));
+
+    if (writer == nullptr)
+    {
+        juce::Logger::writeToLog ("Error: Unable to create a WAV writer for the impulse response");
+        return;
+    }
+
+    stream.release(); // the writer owns it now
+    const float* channel0 = buffer.getReadPointer (0);
+    writer->writeFromFloatArrays (&channel0, 1, buffer.getNumSamples());
+}
+
+// Resamples every channel of `source` into `destination` at `ratio` source samples per output
+// sample (trunc(source length / ratio) samples), with a fresh Lagrange interpolator per channel.
+template <typename SourceBufferType, typename BufferType>
+void resampleBuffer (const SourceBufferType& source, BufferType& destination, double ratio)
+{
+    destination.clear();
+
+    if (! (ratio > 0.0) || ! std::isfinite (ratio))
+        return;
+
+    const auto wanted = (double) source.getNumSamples() / ratio;
+    if (! (wanted < (double) std::numeric_limits<int>::max()))
+    {
+        juce::Logger::writeToLog ("Error: Resampled impulse response would be too long");
+        return;
+    }
+
+    const auto m = (int) wanted;
+    if (destination.getNumChannels() != source.getNumChannels() || destination.getNumSamples() != m)
+    {
+        destination.setSize (source.getNumChannels(), m);
+        destination.clear();
+    }
+
+    if (m < 1)
+        return;
+
+    for (int ch = 0; ch < source.getNumChannels(); ++ch)
+    {
+        juce::Interpolators::Lagrange interpolator;
+        interpolator.reset();
+        // Past the source's end the interpolator is fed zeros instead of reading beyond it.
+        interpolator.process (ratio, source.getReadPointer (ch), destination.getWritePointer (ch), m,
+                              source.getNumSamples(), 0);
+    }
+}
+
+// Reads a WAV file held in memory into `destination`, resampled from the file's rate to
+// `targetSampleRate`. At most `maxSamples` samples are read from the file (0: no limit). Bytes
+// that are not a readable WAV file leave `destination` unchanged.
+template <typename BufferType>
+void loadDataToBuffer (const void* data, size_t numBytes, BufferType& destination, double targetSampleRate,
+                       juce::WavAudioFormat& format, int maxSamples)
+{
+    if (data == nullptr || numBytes == 0)
+        return;
+
+    {
+        juce::MemoryInputStream probe (data, numBytes, false);
+        if (! ta::AudioFileLimits::metadataChunksFitIn (probe))
+        {
+            juce::Logger::writeToLog ("Error: WAV data has a chunk longer than the data itself");
+            return;
+        }
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        format.createReaderFor (new juce::MemoryInputStream (data, numBytes, true), true));
+
+    if (reader == nullptr)
+        return;
+
+    const auto fileRate = reader->sampleRate;
+    const auto numChannels = (int) reader->numChannels;
+
+    if (numChannels < 1 || ! ta::AudioFileLimits::isPlausibleSampleRate (fileRate)
+        || ! (targetSampleRate > 0.0) || ! std::isfinite (targetSampleRate))
+    {
+        juce::Logger::writeToLog ("Error: WAV data has an unusable header (sample rate "
+                                  + juce::String (fileRate) + ", " + juce::String (numChannels) + " channels)");
+        return;
+    }
+
+    // The header's length is only a claim: never size a buffer beyond the frames the bytes can hold.
+    const auto bytesPerFrame = juce::jmax ((juce::int64) 1, (juce::int64) numChannels * (juce::int64) reader->bitsPerSample / 8);
+    auto n = juce::jmin (juce::jmax ((juce::int64) 0, reader->lengthInSamples),
+                         (juce::int64) numBytes / bytesPerFrame,
+                         (juce::int64) std::numeric_limits<int>::max());
+    if (maxSamples != 0 && maxSamples < n)
+        n = juce::jmax (0, maxSamples);
+
+    juce::AudioBuffer<float> temporary (numChannels, (int) n);
+    temporary.clear();
+    if (n > 0 && ! reader->read (temporary.getArrayOfWritePointers(), numChannels, 0, (int) n))
+    {
+        juce::Logger::writeToLog ("Error: Unable to read WAV data");
+        return;
+    }
+
+    const auto ratio = fileRate / targetSampleRate;
+    destination.clear();
+
+    if (ratio != 1.0)
+        resampleBuffer (temporary, destination, ratio);
+    else
+        destination.makeCopyOf (temporary);
+}
+
+// The user impulse response as the host state stores it: a one-channel 32-bit WAV file of
+// channel 0 in the framework's byte-block text. Empty text for a buffer without samples.
+juce::String audioBufferToBase64 (const juce::AudioBuffer<float>& buffer, double sampleRate);
+
+// The reverse, resampled to `sampleRate`. Text that does not decode, or bytes that are not a
+// WAV file, give a buffer with no channels and no samples.
+juce::AudioBuffer<float> base64ToAudioBuffer (const juce::String& text, double sampleRate);
