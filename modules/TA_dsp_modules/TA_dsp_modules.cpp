@@ -1,1 +1,3 @@
 #include "TA_dsp_modules.h"
+
+#include "processor/TarvikProcessorModuleBase.cpp"

@@ -17,3 +17,14 @@
 #define TA_DSP_MODULES_H_INCLUDED
 
 #include <TA_core/TA_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "core/ta_MakerModuleIds.h"
+#include "dsp/MixerCommon.h"
+#include "dsp/BypassMixer.h"
+#include "dsp/DryWetMixer.h"
+#include "processor/TarvikProcessorModuleBase.h"

@@ -1,1 +1,2 @@
 // Sources of this folder.
+#include "SimpleLevelAnalyzer2.cpp"
