@@ -28,3 +28,5 @@
 #include "dsp/BypassMixer.h"
 #include "dsp/DryWetMixer.h"
 #include "processor/TarvikProcessorModuleBase.h"
+#include "eq/SimpleEQProcessor.h"
+#include "eq/SimpleEQComponent.h"
