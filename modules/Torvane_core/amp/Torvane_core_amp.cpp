@@ -1,1 +1,2 @@
-// Sources of this folder.
+// Sources of the amp stage.
+#include "SmoothedParameterBuffer.cpp"

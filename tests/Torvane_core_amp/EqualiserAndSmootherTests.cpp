@@ -1,0 +1,160 @@
+#include <Torvane_core/Torvane_core.h>
+#include <gtest/gtest.h>
+
+#include "TestSignals.h"
+
+namespace
+{
+bool sameCoefficients (const juce::dsp::IIR::Coefficients<float>& a, const juce::dsp::IIR::Coefficients<float>& b)
+{
+    if (a.coefficients.size() != b.coefficients.size())
+        return false;
+    for (int i = 0; i < a.coefficients.size(); ++i)
+        if (std::abs (a.coefficients[i] - b.coefficients[i]) > 1.0e-6f)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST (MultibandEQ, BandSettingsAreClamped)
+{
+    struct Case { float f, q, g; float ef, eq, eg; };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        { 10.0f, 0.05f, 30.0f, 20.0f, 0.1f, 24.0f },
+        { 30000.0f, 100.0f, -40.0f, 20000.0f, 18.0f, -24.0f },
+        { 1000.0f, nan, 3.0f, 1000.0f, 0.1f, 3.0f },
+        { 1000.0f, 0.1f, 0.0f, 1000.0f, 0.1f, 0.0f },
+        { 440.0f, 2.0f, -6.0f, 440.0f, 2.0f, -6.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        MultibandEQ<5> eq;
+        eq.prepare ({ 96000.0, 512, 2 });
+        eq.setFilterState<2> (FilterType::peak, c.f, c.q, c.g);
+
+        EXPECT_EQ (eq.bands[2].type.load(), FilterType::peak);
+        EXPECT_EQ (eq.bands[2].frequency.load(), c.ef);
+        EXPECT_EQ (eq.bands[2].q.load(), c.eq);
+        EXPECT_EQ (eq.bands[2].gainDb.load(), c.eg);
+
+        auto expected = juce::dsp::IIR::Coefficients<float>::makePeakFilter (96000.0, c.ef, c.eq, std::pow (10.0f, c.eg / 20.0f));
+        EXPECT_TRUE (sameCoefficients (eq.getCoefficients (2), *expected));
+    }
+}
+
+TEST (MultibandEQ, EveryTypeDesignsItsBand)
+{
+    using C = juce::dsp::IIR::Coefficients<float>;
+    const float g = std::pow (10.0f, 6.0f / 20.0f);
+    struct Case { FilterType type; C::Ptr expected; };
+    const Case cases[] = {
+        { FilterType::highPass, C::makeHighPass (48000.0, 100.0f, 0.7f) },
+        { FilterType::lowShelf, C::makeLowShelf (48000.0, 100.0f, 0.7f, g) },
+        { FilterType::highShelf, C::makeHighShelf (48000.0, 100.0f, 0.7f, g) },
+        { FilterType::peak, C::makePeakFilter (48000.0, 100.0f, 0.7f, g) },
+        { FilterType::flat, new C (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f) },
+    };
+    for (const auto& c : cases)
+    {
+        MultibandEQ<5> eq;
+        eq.prepare ({ 48000.0, 512, 2 });
+        eq.setFilterState (4, c.type, 100.0f, 0.7f, 6.0f);
+        EXPECT_TRUE (sameCoefficients (eq.getCoefficients (4), *c.expected)) << (int) c.type;
+    }
+}
+
+TEST (MultibandEQ, UnknownTypeKeepsCoefficientsAndNewSettingsKeepFilterState)
+{
+    MultibandEQ<5> eq;
+    eq.prepare ({ 48000.0, 512, 2 });
+    eq.setFilterState<0> (FilterType::lowShelf, 200.0f, 0.7f, 6.0f);
+    auto before = eq.getCoefficients (0);
+    const auto* object = &eq.getCoefficients (0);
+
+    eq.setFilterState<0> ((FilterType) 7, 5000.0f, 2.0f, -3.0f);
+    EXPECT_TRUE (sameCoefficients (eq.getCoefficients (0), before));
+    EXPECT_EQ (&eq.getCoefficients (0), object);
+
+    // A redesign writes into the shared object, so a running filter keeps its history:
+    // after a step input, changing to the same design leaves the output continuous.
+    std::vector<float> x (256, 1.0f);
+    eq.process (x.data(), 256);
+    const float last = x[255];
+    eq.setFilterState<0> (FilterType::lowShelf, 200.0f, 0.7f, 6.0f);
+    std::vector<float> y (1, 1.0f);
+    eq.process (y.data(), 1);
+    EXPECT_NEAR (y[0], last, 1.0e-3f);
+    EXPECT_EQ (&eq.getCoefficients (0), object);
+}
+
+TEST (SmoothedParameterBuffer, RestingValueFillsWithoutMoving)
+{
+    TarvikAudio::SmoothedParameterBuffer s;
+    s.prepare (96000.0, 512, 0.05, 0.05f);
+    EXPECT_FLOAT_EQ (s.omega, 60.0f);
+    s.reset (0.3f);
+    EXPECT_EQ (s.process (0.3f, 512), 0.3f);
+    for (auto v : s.buffer)
+        EXPECT_EQ (v, 0.3f);
+    EXPECT_FALSE (s.moving);
+}
+
+TEST (SmoothedParameterBuffer, KnobStepRampsLinearlyAndTheSpringSettles)
+{
+    constexpr int block = 480;
+    TarvikAudio::SmoothedParameterBuffer s;
+    s.prepare (96000.0, block, 0.05, 0.05f);
+    s.reset (0.0f);
+
+    // The ramp alone: 4800 linear steps of 1/4800.
+    juce::SmoothedValue<float> ramp;
+    ramp.reset (4800);
+    ramp.setCurrentAndTargetValue (0.0f);
+    ramp.setTargetValue (1.0f);
+
+    std::vector<float> out, linear;
+    for (int b = 0; b < 60; ++b)
+    {
+        s.process (1.0f, block);
+        for (int i = 0; i < block; ++i)
+        {
+            out.push_back (s.buffer[(size_t) i]);
+            linear.push_back (ramp.getNextValue());
+        }
+    }
+
+    EXPECT_NEAR (linear[4799], 1.0f, 1.0e-5f);
+    // The spring lags the ramp while it rises and never overshoots by more than its rest threshold.
+    for (size_t i = 0; i < 4800; ++i)
+    {
+        ASSERT_LE (out[i], linear[i] + 1.0e-6f) << i;
+        ASSERT_GE (out[i], 0.0f);
+    }
+    EXPECT_LT (out[2400], linear[2400] - 0.005f);
+    for (size_t i = 1; i < out.size(); ++i)
+        ASSERT_GE (out[i], out[i - 1] - 1.0e-6f) << i;
+
+    // The spring comes to rest within a couple of seconds, on the target.
+    for (int b = 0; b < 400 && s.moving; ++b)
+        s.process (1.0f, block);
+    EXPECT_FALSE (s.moving);
+    EXPECT_NEAR (s.position, 1.0f, 1.0e-4f);
+
+    // At rest: the next block is a plain fill with the value.
+    s.process (1.0f, block);
+    for (int i = 0; i < block; ++i)
+        EXPECT_EQ (s.buffer[(size_t) i], 1.0f);
+    EXPECT_FALSE (s.moving);
+}
+
+TEST (SmoothedParameterBuffer, NeverWritesPastThePreparedBlock)
+{
+    TarvikAudio::SmoothedParameterBuffer s;
+    s.prepare (48000.0, 16, 0.05, 0.05f);
+    s.reset (0.0f);
+    s.process (1.0f, 1000);
+    EXPECT_EQ (s.buffer.size(), 16u);
+}
