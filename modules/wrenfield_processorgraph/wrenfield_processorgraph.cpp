@@ -1,1 +1,5 @@
 #include "wrenfield_processorgraph.h"
+
+#include "graph/ModuleFactory.cpp"
+#include "graph/ModuleWindow.cpp"
+#include "graph/ProcessorGraph.cpp"

@@ -17,3 +17,10 @@
 #define WRENFIELD_PROCESSORGRAPH_H_INCLUDED
 
 #include <TA_core/TA_core.h>
+
+#include <optional>
+#include <unordered_map>
+
+#include "graph/ModuleFactory.h"
+#include "graph/ModuleWindow.h"
+#include "graph/ProcessorGraph.h"
