@@ -1,10 +1,54 @@
 #include "TorvaneProcessor.h"
 #include "TorvaneEditor.h"
 
-TorvaneProcessor::TorvaneProcessor()
-    : TorvaneProcessorBase (createParameterLayout())
+#include <BinaryData.h>
+
+//==============================================================================
+// STAND-IN, to be replaced by Hollow450Config when the amp stage lands: the product's amp
+// configuration without its models. Switching is the one line of ProductAmpConfig below.
+namespace TorvaneStandIns
 {
-    pedalParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (PEDAL_ID.getParamID()));
+class Hollow450Config : public TorvaneConfigBase
+{
+public:
+    juce::Identifier getCurrentModelId() const override
+    {
+        static const juce::Identifier ids[] = { "hollow450Ch1NoPedalId", "hollow450Ch1PedalId", "hollow450Ch2NoPedalId", "hollow450Ch2PedalId" };
+        return ids[juce::jlimit (0, 3, modelSelector.load())];
+    }
+};
+} // namespace TorvaneStandIns
+
+namespace
+{
+using ProductAmpConfig = TorvaneStandIns::Hollow450Config; // -> Hollow450Config
+} // namespace
+
+//==============================================================================
+TorvaneProcessor::TorvaneProcessor()
+    : TorvaneProcessorBase (std::make_unique<Wrenfield::ModuleFactory> (createProductModuleMap (this)), createParameterLayout())
+{
+    pedalParameter = dynamic_cast<juce::AudioParameterBool*> (valueTreeState.getParameter (PEDAL_ID.getParamID()));
+    channelParameter = dynamic_cast<juce::AudioParameterChoice*> (valueTreeState.getParameter (CHANNEL_ID.getParamID()));
+
+    if (channelParameter != nullptr)
+        channelParameter->addListener (this);
+    if (pedalParameter != nullptr)
+        pedalParameter->addListener (this);
+
+    // The speaker-dynamics settings of this product; the "GuiState" reactions pass them on.
+    guiState.setProperty (TorvaneVexaModule::vexaOutBoostId, 2.8f, nullptr);
+    guiState.setProperty (TorvaneVexaModule::vexaDriveId, 20.0f, nullptr);
+
+    initializeModules();
+}
+
+TorvaneProcessor::~TorvaneProcessor()
+{
+    if (channelParameter != nullptr)
+        channelParameter->removeListener (this);
+    if (pedalParameter != nullptr)
+        pedalParameter->removeListener (this);
 }
 
 ParameterList TorvaneProcessor::createProductParameters()
@@ -23,6 +67,59 @@ juce::AudioProcessorValueTreeState::ParameterLayout TorvaneProcessor::createPara
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (list.begin(), list.end());
     return layout;
+}
+
+TorvaneProcessorBase::ModuleMap TorvaneProcessor::createProductModuleMap (TorvaneProcessorBase* owner)
+{
+    auto map = TorvaneProcessorBase::createFamilyModuleMap (owner);
+
+    map[cabModuleId] = []() -> std::unique_ptr<juce::AudioProcessor>
+    {
+        // Missing resources are skipped by the cabinet's configuration; the slot then stays empty.
+        int modernSize = 0, vintageSize = 0;
+        const auto* modern = BinaryData::getNamedResource ("KRV450_IR_Modern_v6_wav", modernSize);
+        const auto* vintage = BinaryData::getNamedResource ("KRV450_IR_Vintage_v7_wav", vintageSize);
+
+        TorvaneCabConfig config;
+        config.normaliseBuiltInIRs = false;
+        config.normaliseUserIR = false;
+        config.addIR (modern, modernSize).addIR (vintage, vintageSize);
+        return std::make_unique<TorvaneCabModule> (config);
+    };
+
+    map[ampModuleId] = [owner]() -> std::unique_ptr<juce::AudioProcessor>
+    {
+        return std::make_unique<TorvaneAmpModule> (owner->getSkipGate(), std::make_unique<ProductAmpConfig>());
+    };
+
+    return map;
+}
+
+void TorvaneProcessor::initializeModules()
+{
+    TorvaneProcessorBase::initializeModules();
+    updateModelSelector();
+}
+
+int TorvaneProcessor::computeModelSelector() const
+{
+    const auto channel = channelParameter != nullptr ? channelParameter->getIndex() : 0;
+    const auto pedal = pedalParameter != nullptr && pedalParameter->get();
+    return 2 * channel + (pedal ? 1 : 0);
+}
+
+void TorvaneProcessor::updateModelSelector()
+{
+    if (auto* config = getAmpConfig())
+        config->modelSelector.store (computeModelSelector());
+}
+
+void TorvaneProcessor::parameterValueChanged (int parameterIndex, float)
+{
+    const auto isChannel = channelParameter != nullptr && parameterIndex == channelParameter->getParameterIndex();
+    const auto isPedal = pedalParameter != nullptr && parameterIndex == pedalParameter->getParameterIndex();
+    if (isChannel || isPedal)
+        updateModelSelector();
 }
 
 int TorvaneProcessor::latencyForSampleRate (double r) noexcept

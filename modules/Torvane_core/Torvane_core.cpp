@@ -4,4 +4,4 @@
 #include "amp/Torvane_core_amp.cpp"
 #include "cab/Torvane_core_cab.cpp"
 
-#include "processor/TorvaneProcessorBase.cpp"
+#include "processor/Torvane_core_processor.cpp"

@@ -25,4 +25,4 @@
 #include "dsp/Torvane_core_dsp.h"
 #include "amp/Torvane_core_amp.h"
 #include "cab/Torvane_core_cab.h"
-#include "processor/TorvaneProcessorBase.h"
+#include "processor/Torvane_core_processor.h"

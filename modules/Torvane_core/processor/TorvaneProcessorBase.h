@@ -1,9 +1,21 @@
 #pragma once
 
-// The product family's processor base: parameter state, and the family's parameters.
-class TorvaneProcessorBase : public TarvikProcessorBase
+// The product family's processor base: everything a product shares between the maker's base and the
+// product processor. It owns the parameter state, the module graph with its chain (input, amp, cabinet,
+// speaker dynamics, output), the gate, the silence detector, three meters, the user impulse response,
+// the "GuiState" reactions and the interface loader. Abstract: the product supplies the editor.
+//
+// Sources by concern:
+//   TorvaneProcessorBase.cpp        construction, defaults, module map and graph wiring, listeners,
+//                                   channel-configuration timer, interface loader, teardown
+//   TorvaneProcessorBase_Audio.cpp  preparation, the audio block, release
+//   TorvaneProcessorBase_State.cpp  host state
+class TorvaneProcessorBase : public TarvikProcessorBase,
+                             public juce::AudioProcessorValueTreeState::Listener,
+                             public juce::AudioProcessorParameter::Listener
 {
 public:
+    // "GuiState" keys of the family, and the node property that tells apart nodes of one module id.
     inline static const juce::Identifier crossOver1Id { "crossOver1" };
     inline static const juce::Identifier crossOver2Id { "crossOver2" };
     inline static const juce::Identifier ampDspBypassId { "ampDspBypass" };
@@ -18,19 +30,217 @@ public:
     inline static const juce::Identifier meterDecayTimeId { "meterDecayTime" };
     inline static const juce::Identifier nodeInstanceId { "nodeInstanceId" };
 
-    explicit TorvaneProcessorBase (juce::AudioProcessorValueTreeState::ParameterLayout layout);
-    ~TorvaneProcessorBase() override = default;
+    // Module ids of the family's module map.
+    enum ModuleId
+    {
+        graphInputModuleId = 0,
+        graphOutputModuleId = 1,
+        ampModuleId = 2,
+        vexaModuleId = 3,
+        simpleEqModuleId = 4,
+        cabModuleId = 5
+    };
 
+    using ModuleMap = Wrenfield::ModuleFactory::ModuleMap;
+    using NodePtr = juce::AudioProcessorGraph::Node::Ptr;
+
+    // Takes over the factory (built from the product's module map) and the parameter layout.
+    TorvaneProcessorBase (std::unique_ptr<Wrenfield::ModuleFactory> factory,
+                          juce::AudioProcessorValueTreeState::ParameterLayout layout);
+    ~TorvaneProcessorBase() override;
+
+    //==============================================================================
+    // Parameters
     ParameterList getParameters() override { return createFamilyParameters(); }
     static ParameterList createFamilyParameters();
+    // The processor registers its value-tree-state listeners in initializeModules instead.
+    void addParameterListeners() override {}
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept { return valueTreeState; }
 
+    // "Amp-Gain" -> the amp's knob, "DSP-Quality" -> the fast-model rule. On the changing thread.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    // Family default: "Channel" alone chooses the model. On the changing thread.
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    //==============================================================================
+    // Audio road (TorvaneProcessorBase_Audio.cpp)
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    //==============================================================================
+    // Host state (TorvaneProcessorBase_State.cpp)
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    virtual void getChildClassStateInformation (juce::MemoryBlock&) {}
+    virtual void setChildClassStateInformation (const void*, int) {}
 
-    juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+    //==============================================================================
+    // Hooks of the family, in slot order after the state hooks.
+    virtual int calculateTorvaneLatency();
+    virtual void loadDefaultModulesSettings() {}
+    // Rewires the chain for the current channel facts. Safe from any thread outside the audio
+    // callback: while a block is running it does nothing and leaves the work to the next tick of
+    // the channel-configuration timer.
+    virtual void updateNodeChannelsAndConnections();
+    // Hands the stored settings to the modules; runs at construction and after every state load.
+    virtual void initializeModules();
+    virtual void registerGUIFactories();
+    virtual ModuleMap getModuleConstructors() { return createFamilyModuleMap (this); }
+    // The family's map; reads nothing of `owner` until a module is created.
+    static ModuleMap createFamilyModuleMap (TorvaneProcessorBase* owner);
+
+    //==============================================================================
+    // Channel handling and offline rendering
+    void numChannelsChanged() override;
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+    // useFastModels <- the fast-model rule; returns it.
+    bool refreshUltraQualityMode();
+    // True exactly when DSP quality is "Normal" and the host renders in real time.
+    bool shouldUseFastModels();
+    void setDecayTimeOnMeters (float decayTimeMs);
+
+    //==============================================================================
+    // Module graph
+    NodePtr createModule (int moduleId, int instance);
+    void initializeGraph();
+    void connectNodes (const NodePtr& source, const NodePtr& destination, bool stereo);
+    void connectNodesMonoToStereo (const NodePtr& source, const NodePtr& destination, int numSourceOutputs);
+    // One input bus and one output bus of the canonical sets (0 channels: disabled). A request
+    // that changes nothing is not made, so the module keeps its buffers.
+    static void setNodeBuses (const NodePtr& node, int numInputs, int numOutputs);
+    void setNodeBuses (const NodePtr& node);
+    void removeOutputConnections (const NodePtr& node);
+    NodePtr getNode (int moduleId, int instance) const;
+    void placeNodeAfterOther (const NodePtr& node, const NodePtr& other);
+
+    Wrenfield::ProcessorGraph* getProcessorGraph() noexcept { return processorGraph.get(); }
+    Wrenfield::ModuleFactory& getModuleFactory() noexcept { return *moduleFactory; }
+    TorvaneAmpModule* getAmpProcessor() noexcept { return ampProcessor; }
+    TorvaneCabModule* getCabProcessor() noexcept { return cabProcessor; }
+    TorvaneVexaModule* getVexaProcessor() noexcept { return vexaProcessor; }
+    // The silence detector; the amp module reads it directly.
+    SkipGate<float>& getSkipGate() noexcept { return skipGate; }
+    // The amp's configuration, null while the amp has none.
+    TorvaneAmpConfig* getAmpConfig() noexcept;
+
+    //==============================================================================
+    // Editor services
+    TarvikAudio::UILoading::UILoader& getUILoader();
+    juce::String getCustomIRPath() const;
+    void resetNeedsToDisplayCustomIrError();
+
+    juce::Component uiRootComponent;
+    int uiWidth = 903;
+    std::atomic<int> cabIrValue { 0 };
+    std::atomic<bool> inputClipL { false }, inputClipR { false }, outputClipL { false }, outputClipR { false }, postGateClip { false };
+    std::atomic<bool> customIrOpenError { false }, customIrReadError { false }, customIrTooLongError { false };
+    // Called near the end of every host-state load; the editor installs its own while it exists.
+    std::function<void()> onSetStateUpdate = [] {};
+
+    //==============================================================================
+    // The message-thread timer that rewires the graph when the channel configuration changes
+    // without anyone telling the processor, and retries a rewiring that found a block running.
+    class ChannelConfigTimerCallback : public juce::Timer
+    {
+    public:
+        explicit ChannelConfigTimerCallback (TorvaneProcessorBase& processorToUse) : processor (processorToUse) {}
+        void timerCallback() override;
+        int getLastChannelConfig() const noexcept { return lastChannelConfig; }
+
+    private:
+        TorvaneProcessorBase& processor;
+        int lastChannelConfig = Mono;
+    };
 
 protected:
-    juce::AudioProcessorValueTreeState parameters;
+    void setDefaultUltraQualitySetting();
+    void setGateDefaultSettings();
+    void initializeUILoader();
+    bool isRewirePending() const noexcept { return rewirePending.load(); }
+
+    //==============================================================================
+    // Parameters and the editor's hook
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+    //==============================================================================
+    // Meters and clip flags (flags above); the meters publish into "GuiState" at 60 Hz
+    ta::TreeConnectedLevelMeterProcessor<2> inputMeter { false, 60.0f };
+    ta::TreeConnectedLevelMeterProcessor<2> outputMeter { false, 60.0f };
+    ta::TreeConnectedLevelMeterProcessor<2> postGateMeter { true, 60.0f };
+
+    //==============================================================================
+    // Tempo and silence detection
+    std::atomic<double> bpm { 120.0 };
+    SkipGate<float> skipGate;
+    // The silence detector's latest decision; the cabinet and speaker-dynamics modules watch it.
+    std::atomic<bool> silenceSkipFlag { false };
+
+    //==============================================================================
+    // User impulse response. customIrLock guards the four fields below it; never taken on the
+    // audio thread.
+    juce::String customIrPath;
+    juce::AudioFormatManager formatManager;
+    juce::AudioBuffer<float> customIrBuffer;
+    double customIrSampleRate = 0.0;
+    mutable juce::CriticalSection customIrLock;
+
+    //==============================================================================
+    // Audio-block buffers and the noise gate
+    CendraBuffer workBuffer, crossFadeBuffer, metronomeBuffer;
+    AdaptiveGate<float> gate;
+    float gateHysteresisDb = 7.0f;
+
+    //==============================================================================
+    // Module graph. The factory is declared first so that the graph, which refers to it, goes first.
+    std::unique_ptr<Wrenfield::ModuleFactory> moduleFactory;
+    std::unique_ptr<Wrenfield::ProcessorGraph> processorGraph;
+    TorvaneAmpModule* ampProcessor = nullptr;
+    TorvaneCabModule* cabProcessor = nullptr;
+    TorvaneVexaModule* vexaProcessor = nullptr;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> bypassDelayLine { 100 };
+    NodePtr inputNode, outputNode, ampNode, cabNode, vexaNode;
+
+    //==============================================================================
+    // Interface loader, created on the first editor request
+    std::unique_ptr<TarvikAudio::UILoading::BinaryAssetImageLoader> imageLoader;
+    std::unique_ptr<TarvikAudio::UILoading::UILoader> uiLoader;
+    std::once_flag uiLoaderOnceFlag;
+
+    //==============================================================================
+    // Power fade, parameter pointers and the values the audio block remembers
+    std::function<void()> onPluginWasBypassed = [] { juce::Logger::writeToLog ("Plugin was bypassed and just faded out."); };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fadeOutRamp { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fadeInRamp { 1.0f };
+    std::atomic<float>* powerParameter = nullptr;
+    std::atomic<float>* ampGainParameter = nullptr;
+    juce::AudioParameterChoice* channelParameter = nullptr;
+    std::atomic<float>* gateEnableParameter = nullptr;
+    std::atomic<float>* gateModeParameter = nullptr;
+    std::atomic<float>* gateThresholdParameter = nullptr;
+    std::atomic<float>* inputGainParameter = nullptr;
+    std::atomic<float>* outputGainParameter = nullptr;
+    float lastGateThresholdDb = -130.0f;
+    int lastGateMode = 0;
+    float lastInputGainDb = -100.0f;
+    float lastOutputGainDb = -100.0f;
+    std::atomic<int> lastCabIrValue { 0 };
+
+    //==============================================================================
+    // "GuiState" reactions and the channel-configuration timer; declared last so that they stop
+    // before anything they reach is destroyed.
+    GuiStateListener::UpdateFunctions guiStateUpdateFunctions { createGuiStateUpdateFunctions() };
+    GuiStateListener guiStateListener { guiState, guiStateUpdateFunctions };
+    // Set when a rewiring found the audio callback busy; the timer retries it.
+    std::atomic<bool> rewirePending { false };
+    ChannelConfigTimerCallback channelConfigTimer { *this };
+
+private:
+    GuiStateListener::UpdateFunctions createGuiStateUpdateFunctions();
+    void rewireChain();
+    float readGuiStateFloat (const juce::Identifier& key) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneProcessorBase)
 };

@@ -1,0 +1,9 @@
+// Sources of the family processor base.
+#include <BinaryData.h>
+
+#include "../state/GuiStateListener.cpp"
+#include "TorvaneUILoading.cpp"
+#include "GraphPanelHelpers.cpp"
+#include "TorvaneProcessorBase.cpp"
+#include "TorvaneProcessorBase_Audio.cpp"
+#include "TorvaneProcessorBase_State.cpp"

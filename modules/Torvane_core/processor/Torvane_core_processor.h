@@ -1,0 +1,13 @@
+// Headers of the family processor base, in dependency order.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "../state/GuiStateListener.h"
+#include "TorvaneModuleStandIns.h"
+#include "TorvaneModuleTypes.h"
+#include "TorvaneUILoading.h"
+#include "GraphPanelHelpers.h"
+#include "TorvaneProcessorBase.h"
