@@ -69,6 +69,15 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    // While the host bypasses the plug-in: only the latency delay line runs.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    // Power fade: mixes the dry host buffer and the processed signal into hostBuffer.
+    void crossFadeBuffers (juce::AudioBuffer<float>& hostBuffer, juce::AudioBuffer<float>& processed, bool powerOff);
+    // Reports calculateTorvaneLatency() and sets the latency delay line to it.
+    void setTorvaneLatency();
+    // Soft (0) or Hard (any other value) gate settings.
+    void setGateMode (TarvikAudio::Core::Params::GateMode mode);
 
     //==============================================================================
     // Host state (TorvaneProcessorBase_State.cpp)
@@ -131,6 +140,9 @@ public:
     TarvikAudio::UILoading::UILoader& getUILoader();
     juce::String getCustomIRPath() const;
     void resetNeedsToDisplayCustomIrError();
+    // Loads a user impulse response and selects it; on failure raises one error flag and keeps
+    // everything as it was. On the caller's thread (message thread or a state load).
+    bool setCustomIRPath (juce::StringRef path);
 
     juce::Component uiRootComponent;
     int uiWidth = 903;
@@ -240,6 +252,12 @@ protected:
 private:
     GuiStateListener::UpdateFunctions createGuiStateUpdateFunctions();
     void rewireChain();
+
+    // One stretch of at most the prepared block size of the audio block (TorvaneProcessorBase_Audio.cpp).
+    struct BlockFacts;
+    void processStretch (juce::AudioBuffer<float>& hostBuffer, juce::MidiBuffer& midi, const BlockFacts& facts, int offset);
+    void runBypassDelay (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs);
+    int bypassDelayChannels = 0; // channels the latency delay line was prepared for
     float readGuiStateFloat (const juce::Identifier& key) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneProcessorBase)

@@ -1,14 +1,149 @@
-// Preparation and the audio block of the family base. For now the block runs the module graph on the
-// host buffer as it is.
+// Preparation, the audio block, the power fade and the host's bypass of the family base.
+//
+// Every block is processed in the private work buffer: channel folding, input gain, meters, gate,
+// module graph, output gain; then the result is copied or cross-faded back into the host's buffer.
+// A host block longer than the prepared maximum is processed in stretches of at most that size
+// (the gate, silence detector, meters and modules are sized for it); the gain ramps and the power
+// fade run on across the stretches as if the block were one.
 
+namespace
+{
+// Level and trim law of "Input-Volume" and "Output-Volume": 10^(dB/20), exactly 0 at or below -100 dB.
+float volumeGain (float db) noexcept { return juce::Decibels::decibelsToGain (db, -100.0f); }
+
+constexpr float outputBoostInLogic = 1.41253754f; // 10^0.15: Logic feeds a mono track 3 dB lower
+
+constexpr double powerFadeSeconds = 0.2;
+
+// Silence detector: anything above -120 dBFS is signal; the fade takes 10 ms (40 dB), skipping
+// starts 200 ms after the last signal sample.
+constexpr float silenceThreshold = 1.0e-6f;
+constexpr float silenceReleaseMs = 10.0f;
+constexpr float silenceHoldMs = 200.0f;
+constexpr float silenceReleaseTimeConstant = 0.0021714726f; // 0.01 s / ln 100
+
+// Multiplies every channel by a gain moving linearly from `start` (at host sample 0) to `end` over
+// `total` host samples; this stretch begins at host sample `offset`.
+void applyGainRamp (juce::AudioBuffer<float>& buffer, float start, float end, int offset, int total) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    if (buffer.getNumChannels() <= 0 || numSamples <= 0 || buffer.hasBeenCleared())
+        return;
+
+    const float step = (end - start) / (float) total;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* x = buffer.getWritePointer (ch);
+        float g = start + step * (float) offset;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            x[i] *= g;
+            g += step;
+        }
+    }
+}
+
+// The meters are two-channel; a block never hands them more.
+juce::dsp::AudioBlock<float> meterView (juce::AudioBuffer<float>& buffer)
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    return block.getSubsetChannelBlock (0, (size_t) juce::jmin (2, buffer.getNumChannels()));
+}
+} // namespace
+
+// What a host block decides once, shared by all of its stretches.
+struct TorvaneProcessorBase::BlockFacts
+{
+    int numInputs = 0;
+    int numOutputs = 0;
+    int numSamples = 0;
+    ChannelConfig channelConfig = Mono;
+    bool powerOn = true;
+    bool gateOn = false;
+    float gateThresholdDb = 0.0f;
+    int gateMode = 0;
+    float inputStartGain = 1.0f, inputEndGain = 1.0f;
+    float outputStartGain = 1.0f, outputEndGain = 1.0f;
+    bool boostOutput = false;
+    bool standalone = false;
+    mutable bool anyStretchProcessed = false;
+};
+
+//==============================================================================
 void TorvaneProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    setupSpec (sampleRate, (juce::uint32) juce::jmax (1, maximumExpectedSamplesPerBlock), (juce::uint32) getMaxChannels());
-    setLatencySamples (calculateTorvaneLatency());
+    const auto blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    const auto numChannels = juce::jmax (1, getMaxChannels());
+
+    setupSpec (sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels);
+
+    // Every buffer the block uses is sized here, so the audio thread only reuses storage.
+    for (auto* b : { &workBuffer, &crossFadeBuffer, &metronomeBuffer })
+        if (b->getNumChannels() != numChannels || b->getNumSamples() != blockSize)
+            b->setBufferConfig (blockSize, numChannels);
+
+    // Ends any fade at once.
+    fadeOutRamp.reset (sampleRate, powerFadeSeconds);
+    fadeInRamp.reset (sampleRate, powerFadeSeconds);
+
+    const auto latency = calculateTorvaneLatency();
+    setLatencySamples (latency);
+    bypassDelayLine.reset();
+    bypassDelayLine.prepare (processSpec);
+    bypassDelayLine.setDelay ((float) juce::jlimit (0, bypassDelayLine.getMaximumDelayInSamples(), latency));
+    bypassDelayChannels = (int) processSpec.numChannels;
+
+    skipGate.prepare (sampleRate, blockSize, getMaxChannels());
+    skipGate.threshold = silenceThreshold;
+    skipGate.releaseMs = silenceReleaseMs;
+    skipGate.holdMs = silenceHoldMs;
+    skipGate.useChannelMaximum = true;
+    skipGate.releaseCoefficient = std::exp (-1.0f / ((float) sampleRate * silenceReleaseTimeConstant));
+    skipGate.holdSamples = (int) (sampleRate * 0.2);
+    skipGate.reset();
+
+    gate.prepare (sampleRate, blockSize, 2);
+    lastGateThresholdDb = gateThresholdParameter != nullptr ? gateThresholdParameter->load() : lastGateThresholdDb;
+    gate.setThresholdsDb (lastGateThresholdDb, gateHysteresisDb);
+    lastGateMode = gateModeParameter != nullptr ? (int) gateModeParameter->load() : lastGateMode;
+    setGateMode ((TarvikAudio::Core::Params::GateMode) lastGateMode);
+    gate.reset();
+
+    inputMeter.prepare (processSpec);
+    postGateMeter.prepare (processSpec);
+    outputMeter.prepare (processSpec);
+
+    // The first block has no gain ramp.
+    if (inputGainParameter != nullptr)
+        lastInputGainDb = inputGainParameter->load();
+    if (outputGainParameter != nullptr)
+        lastOutputGainDb = outputGainParameter->load();
+
+    lastCabIrValue.store (cabIrValue.load());
+    if (cabProcessor != nullptr)
+        cabProcessor->setSelectedImpulseResponse (lastCabIrValue.load(), true);
+
+    refreshUltraQualityMode();
+
+    if (ampProcessor != nullptr && ampGainParameter != nullptr)
+        ampProcessor->setDelvinParam (ampGainParameter->load() * 0.1f, true);
 
     updateNodeChannelsAndConnections();
     if (processorGraph != nullptr)
-        processorGraph->graph.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+        processorGraph->graph.prepareToPlay (sampleRate, blockSize);
+
+    tuner.pitchDetector.setSampleRate ((float) (int) sampleRate);
+    tuner.sampleRate = (float) sampleRate;
+    tuner.holdLengthSamples = (int) (sampleRate * tuner.holdTimeSeconds);
+
+    if (wrapperType == wrapperType_Standalone)
+    {
+        recorder.setSampleRate (sampleRate);
+        metronome.setup (sampleRate, blockSize);
+    }
+
+    // The host is asked here, not on the audio thread's first block.
+    juce::ignoreUnused (ta::HostRules::currentHostType());
 }
 
 void TorvaneProcessorBase::releaseResources()
@@ -18,22 +153,273 @@ void TorvaneProcessorBase::releaseResources()
         processorGraph->graph.releaseResources();
 }
 
+//==============================================================================
 void TorvaneProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const auto numInputs = getTotalNumInputChannels();
-    const auto numSamples = buffer.getNumSamples();
-    if (numInputs <= 0 || getTotalNumOutputChannels() <= 0 || numSamples <= 0)
+    BlockFacts facts;
+    facts.numInputs = getTotalNumInputChannels();
+    facts.numOutputs = getTotalNumOutputChannels();
+    facts.numSamples = buffer.getNumSamples();
+    if (facts.numInputs <= 0 || facts.numOutputs <= 0 || facts.numSamples <= 0)
         return;
 
-    for (auto ch = numInputs; ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, numSamples);
+    if (! buffer.hasBeenCleared())
+        for (int ch = facts.numInputs; ch < juce::jmin (facts.numOutputs, buffer.getNumChannels()); ++ch)
+            buffer.clear (ch, 0, facts.numSamples);
 
-    if (processorGraph != nullptr)
-        processorGraph->graph.processBlock (buffer, midi);
+    facts.standalone = wrapperType == wrapperType_Standalone;
+
+    // Tempo: from the metronome in the standalone application, else from the host's play head.
+    if (facts.standalone)
+    {
+        const auto metronomeBpm = metronome.getBpm();
+        if (metronomeBpm != (int) bpm.load())
+            bpm.store (metronomeBpm);
+    }
+    else if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            const auto tempo = position->getBpm().orFallback (120.0);
+            if (tempo != bpm.load())
+                bpm.store (tempo);
+        }
+    }
+
+    facts.channelConfig = getChannelConfig();
+    facts.powerOn = powerParameter == nullptr || powerParameter->load() >= 0.5f;
+    facts.gateOn = gateEnableParameter != nullptr && gateEnableParameter->load() > 0.5f;
+    facts.gateThresholdDb = gateThresholdParameter != nullptr ? gateThresholdParameter->load() : lastGateThresholdDb;
+    facts.gateMode = gateModeParameter != nullptr ? (int) gateModeParameter->load() : lastGateMode;
+
+    const auto inputDb = inputGainParameter != nullptr ? inputGainParameter->load() : lastInputGainDb;
+    const auto outputDb = outputGainParameter != nullptr ? outputGainParameter->load() : lastOutputGainDb;
+    facts.inputStartGain = volumeGain (lastInputGainDb);
+    facts.inputEndGain = volumeGain (inputDb);
+    facts.outputStartGain = volumeGain (lastOutputGainDb);
+    facts.outputEndGain = volumeGain (outputDb);
+
+    facts.boostOutput = facts.channelConfig == MonoToStereo && ta::HostRules::needsMonoToStereoBoost (ta::HostRules::currentHostType());
+
+    const auto stretchLength = juce::jmax (1, (int) processSpec.maximumBlockSize);
+    if (facts.numSamples <= stretchLength)
+    {
+        processStretch (buffer, midi, facts, 0);
+    }
+    else
+    {
+        // A view of up to 32 channels refers to the host's storage without allocating.
+        for (int offset = 0; offset < facts.numSamples; offset += stretchLength)
+        {
+            juce::AudioBuffer<float> stretch (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), offset,
+                                              juce::jmin (stretchLength, facts.numSamples - offset));
+            processStretch (stretch, midi, facts, offset);
+        }
+    }
+
+    if (inputDb != lastInputGainDb)
+        lastInputGainDb = inputDb;
+    if (facts.anyStretchProcessed && outputDb != lastOutputGainDb)
+        lastOutputGainDb = outputDb;
 }
 
+void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer, juce::MidiBuffer& midi,
+                                           const BlockFacts& facts, int offset)
+{
+    const auto n = hostBuffer.getNumSamples();
+
+    // Channel preparation.
+    workBuffer.setBufferConfig (n, facts.channelConfig == Mono ? 1 : 2);
+    if (facts.channelConfig == MonoToStereo && facts.numInputs >= 2)
+        workBuffer.makeMonoFromStereo (hostBuffer);
+    else
+        workBuffer.copyAdaptiveFrom (hostBuffer);
+
+    juce::dsp::AudioBlock<float> workBlock (workBuffer);
+
+    // The tuner may silence the block (its output mute), then everything after it processes silence.
+    tuner.addData (workBuffer);
+
+    const auto numWorkChannels = workBuffer.getNumChannels();
+    const auto* const* workChannels = workBuffer.getArrayOfReadPointers();
+    silenceSkipFlag.store (skipGate.analyzeBlock (workChannels, numWorkChannels, n));
+
+    applyGainRamp (workBuffer, facts.inputStartGain, facts.inputEndGain, offset, facts.numSamples);
+
+    // Both meters see the gate's input, after the input gain.
+    inputMeter.process (workBlock);
+    postGateMeter.process (workBlock);
+    if (inputMeter.clipped[0].load())
+        inputClipL.store (true);
+    if (numWorkChannels >= 2 && inputMeter.clipped[1].load())
+        inputClipR.store (true);
+    if (postGateMeter.clipped[0].load())
+        postGateClip.store (true);
+
+    // Power off and faded out: the input, delayed by the reported latency, and nothing else.
+    if (! facts.powerOn && fadeInRamp.getCurrentValue() == 0.0f)
+    {
+        runBypassDelay (hostBuffer, facts.numInputs, facts.numOutputs);
+        return;
+    }
+
+    facts.anyStretchProcessed = true;
+
+    if (facts.gateOn)
+    {
+        if (facts.gateThresholdDb != lastGateThresholdDb)
+        {
+            lastGateThresholdDb = facts.gateThresholdDb;
+            gate.setThresholdsDb (lastGateThresholdDb, gateHysteresisDb);
+        }
+        if (facts.gateMode != lastGateMode)
+        {
+            lastGateMode = facts.gateMode;
+            setGateMode ((TarvikAudio::Core::Params::GateMode) lastGateMode);
+        }
+
+        gate.linked = numWorkChannels == 1;
+        gate.fastEnvelope.analyzeBlock (workChannels, numWorkChannels, n);
+        gate.slowEnvelope.analyzeBlock (workChannels, numWorkChannels, n);
+        if (gate.linked)
+            gate.computeGainsLinkedStereo (numWorkChannels, n);
+        else
+            gate.computeGainsUnlinkedStereo (numWorkChannels, n);
+    }
+
+    // A new cabinet selection reaches the cabinet whatever the gate does.
+    const auto selection = cabIrValue.load();
+    if (selection != lastCabIrValue.load())
+    {
+        lastCabIrValue.store (selection);
+        if (cabProcessor != nullptr)
+            cabProcessor->setSelectedImpulseResponse (selection, false);
+    }
+
+    if (facts.gateOn && gate.active)
+    {
+        const auto channels = juce::jmin (numWorkChannels, (int) gate.gainBuffers.size());
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto& gains = gate.gainBuffers[(size_t) ch];
+            auto* x = workBuffer.getWritePointer (ch);
+            const auto samples = juce::jmin (n, (int) gains.size());
+            for (int i = 0; i < samples; ++i)
+                x[i] *= gains[(size_t) i];
+        }
+    }
+
+    if (processorGraph != nullptr)
+        processorGraph->graph.processBlock (workBuffer, midi);
+
+    applyGainRamp (workBuffer, facts.outputStartGain, facts.outputEndGain, offset, facts.numSamples);
+
+    // Hand-back: a plain copy, or the power cross-fade while Power is off or a fade runs.
+    if (! facts.powerOn || fadeInRamp.getCurrentValue() < 1.0f)
+    {
+        crossFadeBuffer.setBufferConfig (n, hostBuffer.getNumChannels());
+        copyBufferForAllChannelConfigsFromTo (workBuffer, crossFadeBuffer);
+
+        // The dry side of the fade is the signal of the powered-off state itself: the input through
+        // the latency delay line (so it lines up with the processed signal, which carries that
+        // latency), with one input and two outputs on both channels. Fading into and out of the
+        // powered-off state then continues that signal without a jump.
+        runBypassDelay (hostBuffer, facts.numInputs, facts.numOutputs);
+
+        crossFadeBuffers (hostBuffer, crossFadeBuffer, ! facts.powerOn);
+    }
+    else
+    {
+        copyBufferForAllChannelConfigsFromTo (workBuffer, hostBuffer);
+    }
+
+    if (facts.boostOutput)
+        hostBuffer.applyGain (outputBoostInLogic);
+
+    outputMeter.process (meterView (hostBuffer));
+    if (outputMeter.clipped[0].load())
+        outputClipL.store (true);
+    if (hostBuffer.getNumChannels() >= 2 && outputMeter.clipped[1].load())
+        outputClipR.store (true);
+
+    if (facts.standalone)
+    {
+        // The recorder takes the block before the clicks are mixed in, so they are never recorded.
+        if (recorder.isRecording())
+            recorder.addSamples (hostBuffer.getArrayOfReadPointers(), n);
+        if (metronome.getIsTappingTempo())
+            metronome.processTapTempo (hostBuffer);
+        if (metronome.getIsPlaying())
+        {
+            metronomeBuffer.setBufferConfig (n, hostBuffer.getNumChannels());
+            metronome.process (metronomeBuffer);
+            hostBuffer.addFrom (0, 0, metronomeBuffer, 0, 0, n);
+            if (hostBuffer.getNumChannels() >= 2 && metronomeBuffer.getNumChannels() >= 2)
+                hostBuffer.addFrom (1, 0, metronomeBuffer, 1, 0, n);
+        }
+    }
+}
+
+//==============================================================================
+void TorvaneProcessorBase::crossFadeBuffers (juce::AudioBuffer<float>& hostBuffer, juce::AudioBuffer<float>& processed, bool powerOff)
+{
+    if (powerOff)
+    {
+        if (fadeInRamp.getTargetValue() != 0.0f)
+        {
+            fadeOutRamp.setTargetValue (1.0f);
+            fadeInRamp.setTargetValue (0.0f);
+        }
+    }
+    else if (fadeOutRamp.getTargetValue() != 0.0f)
+    {
+        fadeOutRamp.setTargetValue (0.0f);
+        fadeInRamp.setTargetValue (1.0f);
+    }
+
+    const auto& rising = powerOff ? fadeOutRamp : fadeInRamp;
+    if (rising.getCurrentValue() == 1.0f)
+        return;
+
+    const auto n = juce::jmin (hostBuffer.getNumSamples(), processed.getNumSamples());
+    fadeOutRamp.applyGain (hostBuffer, n);
+    fadeInRamp.applyGain (processed, n);
+
+    for (int ch = 0; ch < juce::jmin (hostBuffer.getNumChannels(), processed.getNumChannels()); ++ch)
+        hostBuffer.addFrom (ch, 0, processed, ch, 0, n);
+
+    if (powerOff && fadeOutRamp.getCurrentValue() == 1.0f && onPluginWasBypassed)
+        onPluginWasBypassed();
+}
+
+void TorvaneProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    runBypassDelay (buffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
+}
+
+void TorvaneProcessorBase::runBypassDelay (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs)
+{
+    const auto n = buffer.getNumSamples();
+    const auto channels = juce::jmin (buffer.getNumChannels(), bypassDelayChannels);
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* x = buffer.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
+        {
+            bypassDelayLine.pushSample (ch, x[i]);
+            x[i] = bypassDelayLine.popSample (ch);
+        }
+    }
+
+    if (numInputs == 1 && numOutputs == 2 && n > 0 && buffer.getNumChannels() >= 2 && ! buffer.hasBeenCleared())
+        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+}
+
+//==============================================================================
 // The family's latency in samples at the prepared rate; products with another amp stage replace it.
 int TorvaneProcessorBase::calculateTorvaneLatency()
 {
@@ -49,4 +435,57 @@ int TorvaneProcessorBase::calculateTorvaneLatency()
     if (is (192000.0))
         return 20;
     return 0;
+}
+
+void TorvaneProcessorBase::setTorvaneLatency()
+{
+    const auto latency = calculateTorvaneLatency();
+    setLatencySamples (latency);
+    bypassDelayLine.reset();
+    bypassDelayLine.prepare (processSpec);
+    bypassDelayLine.setDelay ((float) juce::jlimit (0, bypassDelayLine.getMaximumDelayInSamples(), latency));
+    bypassDelayChannels = (int) processSpec.numChannels;
+}
+
+void TorvaneProcessorBase::setGateMode (TarvikAudio::Core::Params::GateMode mode)
+{
+    gate.setMode ((int) mode);
+}
+
+//==============================================================================
+bool TorvaneProcessorBase::setCustomIRPath (juce::StringRef path)
+{
+    using Status = ta::ImpulseResponseFile::Status;
+
+    // Read and checked without the lock: a state save must not wait for the disk.
+    auto result = ta::ImpulseResponseFile::load (path, formatManager);
+    switch (result.status)
+    {
+        case Status::openError:    customIrOpenError.store (true);    return false;
+        case Status::readError:    customIrReadError.store (true);    return false;
+        case Status::tooLongError: customIrTooLongError.store (true); return false;
+        case Status::loaded:       break;
+    }
+
+    {
+        const juce::ScopedLock lock (customIrLock);
+        customIrBuffer = std::move (result.buffer);
+        customIrSampleRate = result.sampleRate;
+
+        if (cabProcessor == nullptr)
+            juce::Logger::writeToLog ("Error: no cabinet module for the user impulse response");
+        else if (customIrSampleRate != 0.0)
+        {
+            auto ir = cabProcessor->normaliseInpulseResponse (customIrBuffer, customIrSampleRate, cabProcessor->getNormaliseUserIR(), false);
+            ir.sampleRate = customIrSampleRate;
+            cabProcessor->setUserImpulseResponse (std::move (ir));
+        }
+
+        customIrPath = juce::String (path.text);
+    }
+
+    cabIrValue.store (2);
+    if (cabProcessor != nullptr)
+        cabProcessor->setSelectedImpulseResponse (2, false);
+    return true;
 }
