@@ -94,8 +94,7 @@ TEST (AudioRoadGains, InputAndOutputRampsOverTheHostBlock)
         {
             RoadProbe p;
             setUp (p, layouts[3]);
-            p.makeChainTransparent();
-            p.prepareToPlay (c.sampleRate, c.preparedSize);
+            prepareTransparent (p, c.sampleRate, c.preparedSize);
 
             const int total = (int) (0.4 * c.sampleRate);
             const auto x = sines (2, total, c.sampleRate);
@@ -128,9 +127,8 @@ TEST (AudioRoadGains, MinusHundredDecibelsIsExactSilence)
         {
             RoadProbe p;
             setUp (p, layouts[3]);
-            p.makeChainTransparent();
             p.setRawValue (*id, -100.0f);
-            p.prepareToPlay (c.sampleRate, c.preparedSize);
+            prepareTransparent (p, c.sampleRate, c.preparedSize);
 
             const auto out = render (p, sines (2, 3000, c.sampleRate, 0.9f), c.blockSize);
             for (int ch = 0; ch < 2; ++ch)
@@ -153,8 +151,7 @@ TEST (AudioRoadChannels, FoldingAndCopyingByChannelConfiguration)
         {
             RoadProbe p;
             setUp (p, l);
-            p.makeChainTransparent();
-            p.prepareToPlay (c.sampleRate, c.preparedSize);
+            prepareTransparent (p, c.sampleRate, c.preparedSize);
 
             const auto x = sines (l.inputs, (int) (0.05 * c.sampleRate) + 11, c.sampleRate, 0.4f);
             const auto out = render (p, x, c.blockSize);
@@ -199,9 +196,8 @@ TEST (AudioRoadPower, TwoHundredMillisecondFadesIntoAndOutOfTheDelayedInput)
         {
             RoadProbe p;
             setUp (p, l);
-            p.makeChainTransparent();
             p.setParameter (OUTPUT_GAIN_ID, outputDb);
-            p.prepareToPlay (c.sampleRate, c.preparedSize);
+            prepareTransparent (p, c.sampleRate, c.preparedSize);
 
             const int fadeLength = (int) std::floor (0.2 * c.sampleRate);
             const int latency = productLatency (c.sampleRate);
@@ -375,10 +371,9 @@ TEST (AudioRoadMeters, ClipFlagsLatchAtNinetyNineHundredths)
     {
         RoadProbe p;
         setUp (p, layouts[3]);
-        p.makeChainTransparent();
         p.setParameter (INPUT_GAIN_ID, c.inputDb);
         p.setParameter (OUTPUT_GAIN_ID, c.outputDb);
-        p.prepareToPlay (48000.0, 512);
+        prepareTransparent (p, 48000.0, 512);
 
         auto x = sines (2, 2048, 48000.0);
         for (int ch = 0; ch < 2; ++ch)
@@ -438,8 +433,7 @@ TEST (AudioRoadTuner, MutingTunerSilencesTheChainButNotThePoweredOffInput)
 {
     RoadProbe p;
     setUp (p, layouts[1]);
-    p.makeChainTransparent();
-    p.prepareToPlay (48000.0, 256);
+    prepareTransparent (p, 48000.0, 256);
     p.getTuner().setEnabled (true);
     p.getTuner().setOutputMute (true);
 
@@ -447,7 +441,8 @@ TEST (AudioRoadTuner, MutingTunerSilencesTheChainButNotThePoweredOffInput)
     const auto on = render (p, x, 256);
     EXPECT_EQ (on.getMagnitude (0, 0, 4096), 0.0f);
     EXPECT_EQ (on.getMagnitude (1, 0, 4096), 0.0f);
-    EXPECT_EQ (p.inputMeter.analyzer.blockPeak[0].load(), 0.0f);
+    // Only the meter's own release from the quiet warm-up tone is left.
+    EXPECT_LT (p.inputMeter.analyzer.blockPeak[0].load(), 1.0e-12f);
     EXPECT_FALSE (p.inputClipL.load());
 
     p.setPower (false);

@@ -70,6 +70,21 @@ struct RoadProbe : TorvaneProcessor
     int fadedOutCount = 0;
 };
 
+// Sample count of the cabinet's user response, whatever container the cabinet keeps it in.
+template <typename T, typename = void>
+struct HoldsSamples : std::false_type {};
+template <typename T>
+struct HoldsSamples<T, std::void_t<decltype (std::declval<T>().samples)>> : std::true_type {};
+
+template <typename ImpulseResponse>
+int impulseResponseLength (const ImpulseResponse& ir)
+{
+    if constexpr (HoldsSamples<ImpulseResponse>::value)
+        return ir.samples.getNumSamples();
+    else
+        return (int) ir.frames.getNumFrames();
+}
+
 // Runs `input` through the processor in host blocks of `blockSize` samples (the last one may be
 // shorter); `beforeBlock(start)` runs before each block. The buffer handed to the processor has
 // max(inputs, outputs) channels, as a host gives it; the result has the same.
@@ -108,6 +123,27 @@ inline juce::AudioBuffer<float> render (RoadProbe& p, const juce::AudioBuffer<fl
     return output;
 }
 
+// Prepares a processor whose module chain passes the signal through, then lets the modules'
+// bypass fades settle with a quiet tone (above the silence detector's threshold), so that what
+// follows starts from a steady chain.
+inline void prepareTransparent (RoadProbe& p, double sampleRate, int blockSize)
+{
+    p.makeChainTransparent();
+    p.prepareToPlay (sampleRate, blockSize);
+
+    const int numChannels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < (int) (0.3 * sampleRate); start += blockSize)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (ch, i, ch < p.getTotalNumInputChannels() ? 1.0e-3f * (float) std::sin (0.05 * (start + i)) : 0.0f);
+        const juce::ScopedLock audioCallback (p.getCallbackLock());
+        p.processBlock (block, midi);
+    }
+}
+
 // A sine per channel, each at its own frequency and level, starting at phase 0.
 inline juce::AudioBuffer<float> sines (int numChannels, int numSamples, double sampleRate, float amplitude = 0.25f)
 {
@@ -142,7 +178,7 @@ struct RenderCase
 inline std::vector<RenderCase> renderCases()
 {
     return { { 44100.0, 512, 512 }, { 48000.0, 37, 37 }, { 48000.0, 1, 1 },
-             { 96000.0, 512, 512 }, { 48000.0, 1500, 512 }, { 96000.0, 4096, 300 } };
+             { 96000.0, 512, 512 }, { 48000.0, 1500, 512 }, { 96000.0, 4096, 300 }, { 192000.0, 1000, 256 } };
 }
 
 inline std::string describe (const RenderCase& c)

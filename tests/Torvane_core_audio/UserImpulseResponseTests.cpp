@@ -61,7 +61,7 @@ TEST_F (UserImpulseResponse, AcceptedFilesAreLoadedAndSelected)
         // The cabinet received the same response at the file's rate.
         const auto ir = p.getCabProcessor()->getUserImpulseResponse();
         EXPECT_EQ (ir.sampleRate, (double) c.rate) << c.name;
-        EXPECT_EQ (ir.samples.getNumSamples(), c.expectedSamples) << c.name;
+        EXPECT_EQ (impulseResponseLength (ir), c.expectedSamples) << c.name;
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F (UserImpulseResponse, RefusedFilesRaiseTheirFlagAndChangeNothing)
             EXPECT_EQ (p.customIrSampleRate, 48000.0) << c.name;
             EXPECT_EQ (p.customIrBuffer.getNumSamples(), 12000) << c.name;
         }
-        EXPECT_EQ (p.getCabProcessor()->getUserImpulseResponse().samples.getNumSamples(), 12000) << c.name;
+        EXPECT_EQ (impulseResponseLength (p.getCabProcessor()->getUserImpulseResponse()), 12000) << c.name;
 
         p.resetNeedsToDisplayCustomIrError();
         EXPECT_TRUE (flagsClear()) << c.name;
