@@ -174,7 +174,7 @@ protected:
     bool isRewirePending() const noexcept { return rewirePending.load(); }
 
     //==============================================================================
-    // Parameters and the editor's hook
+    // Parameters
     juce::AudioProcessorValueTreeState valueTreeState;
 
     //==============================================================================
