@@ -6,7 +6,8 @@
 // (the gate, silence detector, meters and modules are sized for it); the gain ramps and the power
 // fade run on across the stretches as if the block were one.
 
-namespace
+// The sources of this module share one translation unit, so the helpers carry their own namespace.
+namespace AudioRoad
 {
 // Level and trim law of "Input-Volume" and "Output-Volume": 10^(dB/20), exactly 0 at or below -100 dB.
 float volumeGain (float db) noexcept { return juce::Decibels::decibelsToGain (db, -100.0f); }
@@ -49,7 +50,7 @@ juce::dsp::AudioBlock<float> meterView (juce::AudioBuffer<float>& buffer)
     juce::dsp::AudioBlock<float> block (buffer);
     return block.getSubsetChannelBlock (0, (size_t) juce::jmin (2, buffer.getNumChannels()));
 }
-} // namespace
+} // namespace AudioRoad
 
 // What a host block decides once, shared by all of its stretches.
 struct TorvaneProcessorBase::BlockFacts
@@ -83,8 +84,8 @@ void TorvaneProcessorBase::prepareToPlay (double sampleRate, int maximumExpected
             b->setBufferConfig (blockSize, numChannels);
 
     // Ends any fade at once.
-    fadeOutRamp.reset (sampleRate, powerFadeSeconds);
-    fadeInRamp.reset (sampleRate, powerFadeSeconds);
+    fadeOutRamp.reset (sampleRate, AudioRoad::powerFadeSeconds);
+    fadeInRamp.reset (sampleRate, AudioRoad::powerFadeSeconds);
 
     const auto latency = calculateTorvaneLatency();
     setLatencySamples (latency);
@@ -94,11 +95,11 @@ void TorvaneProcessorBase::prepareToPlay (double sampleRate, int maximumExpected
     bypassDelayChannels = (int) processSpec.numChannels;
 
     skipGate.prepare (sampleRate, blockSize, getMaxChannels());
-    skipGate.threshold = silenceThreshold;
-    skipGate.releaseMs = silenceReleaseMs;
-    skipGate.holdMs = silenceHoldMs;
+    skipGate.threshold = AudioRoad::silenceThreshold;
+    skipGate.releaseMs = AudioRoad::silenceReleaseMs;
+    skipGate.holdMs = AudioRoad::silenceHoldMs;
     skipGate.useChannelMaximum = true;
-    skipGate.releaseCoefficient = std::exp (-1.0f / ((float) sampleRate * silenceReleaseTimeConstant));
+    skipGate.releaseCoefficient = std::exp (-1.0f / ((float) sampleRate * AudioRoad::silenceReleaseTimeConstant));
     skipGate.holdSamples = (int) (sampleRate * 0.2);
     skipGate.reset();
 
@@ -196,10 +197,10 @@ void TorvaneProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     const auto inputDb = inputGainParameter != nullptr ? inputGainParameter->load() : lastInputGainDb;
     const auto outputDb = outputGainParameter != nullptr ? outputGainParameter->load() : lastOutputGainDb;
-    facts.inputStartGain = volumeGain (lastInputGainDb);
-    facts.inputEndGain = volumeGain (inputDb);
-    facts.outputStartGain = volumeGain (lastOutputGainDb);
-    facts.outputEndGain = volumeGain (outputDb);
+    facts.inputStartGain = AudioRoad::volumeGain (lastInputGainDb);
+    facts.inputEndGain = AudioRoad::volumeGain (inputDb);
+    facts.outputStartGain = AudioRoad::volumeGain (lastOutputGainDb);
+    facts.outputEndGain = AudioRoad::volumeGain (outputDb);
 
     facts.boostOutput = facts.channelConfig == MonoToStereo && ta::HostRules::needsMonoToStereoBoost (ta::HostRules::currentHostType());
 
@@ -246,7 +247,7 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
     const auto* const* workChannels = workBuffer.getArrayOfReadPointers();
     silenceSkipFlag.store (skipGate.analyzeBlock (workChannels, numWorkChannels, n));
 
-    applyGainRamp (workBuffer, facts.inputStartGain, facts.inputEndGain, offset, facts.numSamples);
+    AudioRoad::applyGainRamp (workBuffer, facts.inputStartGain, facts.inputEndGain, offset, facts.numSamples);
 
     // Both meters see the gate's input, after the input gain.
     inputMeter.process (workBlock);
@@ -314,7 +315,7 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
     if (processorGraph != nullptr)
         processorGraph->graph.processBlock (workBuffer, midi);
 
-    applyGainRamp (workBuffer, facts.outputStartGain, facts.outputEndGain, offset, facts.numSamples);
+    AudioRoad::applyGainRamp (workBuffer, facts.outputStartGain, facts.outputEndGain, offset, facts.numSamples);
 
     // Hand-back: a plain copy, or the power cross-fade while Power is off or a fade runs.
     if (! facts.powerOn || fadeInRamp.getCurrentValue() < 1.0f)
@@ -336,9 +337,9 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
     }
 
     if (facts.boostOutput)
-        hostBuffer.applyGain (outputBoostInLogic);
+        hostBuffer.applyGain (AudioRoad::outputBoostInLogic);
 
-    outputMeter.process (meterView (hostBuffer));
+    outputMeter.process (AudioRoad::meterView (hostBuffer));
     if (outputMeter.clipped[0].load())
         outputClipL.store (true);
     if (hostBuffer.getNumChannels() >= 2 && outputMeter.clipped[1].load())
