@@ -1,0 +1,472 @@
+// Kernel bodies, compiled once per instruction set. This file is included by detail/Kernels.h
+// inside a namespace that defines the vector type `V` (and under that instruction set's target
+// options), so it must not include anything itself.
+//
+// Layout: every signal is stored planar (one row per channel, time contiguous), so one vector
+// holds W consecutive time steps of one channel. A convolution tap is then one unaligned load
+// per input channel, and each weight is a broadcast: the same code serves any channel count and
+// any vector width. Accumulators cover OB output channels x TT vectors of time, chosen so that
+// enough independent FMA chains are in flight and everything stays in registers.
+
+using T = typename V::T;
+constexpr int W = V::W;
+constexpr int R = V::weightRepeat; // floats per packed weight (see V)
+
+// A packed weight as a full vector: a broadcast, or a load of R pre-broadcast copies.
+TA_NEURAL_INLINE T weight (const float* p, int index)
+{
+    if constexpr (R == 1)
+        return V::set (p[index]);
+    else
+        return V::ld (p + index * R);
+}
+
+//==============================================================================
+// Vector maths
+
+TA_NEURAL_INLINE T vexp (T x)
+{
+    // exp(x) = 2^n * exp(r), r = x - n ln2 in [-ln2/2, ln2/2]; degree-6 polynomial (rel. error ~2e-7).
+    x = V::min (V::max (x, V::set (-87.3f)), V::set (88.3f));
+    const auto n = V::roundToInt (V::mul (x, V::set (1.44269504088896341f)));
+    const T nf = V::toFloat (n);
+    T r = V::fnma (nf, V::set (0.693359375f), x);
+    r = V::fnma (nf, V::set (-2.12194440e-4f), r);
+    T p = V::set (1.9875691500e-4f);
+    p = V::fma (p, r, V::set (1.3981999507e-3f));
+    p = V::fma (p, r, V::set (8.3334519073e-3f));
+    p = V::fma (p, r, V::set (4.1665795894e-2f));
+    p = V::fma (p, r, V::set (1.6666665459e-1f));
+    p = V::fma (p, r, V::set (5.0000001201e-1f));
+    const T y = V::fma (p, V::mul (r, r), V::add (r, V::set (1.0f)));
+    return V::mul (y, V::pow2 (n));
+}
+
+TA_NEURAL_INLINE T vsigmoid (T x)
+{
+    return V::div (V::set (1.0f), V::add (V::set (1.0f), vexp (V::sub (V::zero(), x))));
+}
+
+TA_NEURAL_INLINE T vtanh (T x)
+{
+    // tanh|x| = (1 - e) / (1 + e) with e = exp(-2|x|); absolute error ~1e-7.
+    const T ax = V::min (V::abs (x), V::set (9.1f));
+    const T e = vexp (V::mul (ax, V::set (-2.0f)));
+    const T y = V::div (V::sub (V::set (1.0f), e), V::add (V::set (1.0f), e));
+    return V::xorBits (y, V::signBit (x));
+}
+
+TA_NEURAL_INLINE T vfastTanh (T x)
+{
+    // Same formula and evaluation order as ta_neural::fastTanh().
+    const T xc = V::min (V::max (x, V::set (-6.3f)), V::set (6.3f));
+    const T x2 = V::mul (xc, xc);
+    T p = V::add (V::set (990.0f), x2);
+    p = V::fma (x2, p, V::set (135135.0f));
+    p = V::fma (x2, p, V::set (4729725.0f));
+    p = V::fma (x2, p, V::set (34459425.0f));
+    p = V::mul (xc, p);
+    T q = V::fma (V::set (45.0f), x2, V::set (13860.0f));
+    q = V::fma (x2, q, V::set (945945.0f));
+    q = V::fma (x2, q, V::set (16216200.0f));
+    q = V::fma (x2, q, V::set (34459425.0f));
+    return V::min (V::max (V::div (p, q), V::set (-1.0f)), V::set (1.0f));
+}
+
+TA_NEURAL_INLINE T vactivate (Activation a, T x)
+{
+    switch (a)
+    {
+        case Activation::tanh:      return vtanh (x);
+        case Activation::fastTanh:  return vfastTanh (x);
+        case Activation::hardTanh:  return V::min (V::max (x, V::set (-1.0f)), V::set (1.0f));
+        case Activation::relu:      return V::max (x, V::zero());
+        case Activation::leakyRelu: return V::max (x, V::mul (x, V::set (leakySlope)));
+        case Activation::sigmoid:   return vsigmoid (x);
+        case Activation::silu:      return V::mul (x, vsigmoid (x));
+        case Activation::hardSwish:
+            return V::mul (V::mul (x, V::min (V::max (V::add (x, V::set (3.0f)), V::zero()), V::set (6.0f))),
+                           V::set (1.0f / 6.0f));
+        case Activation::leakyHardTanh:
+        {
+            const T one = V::set (1.0f);
+            const T inner = V::min (V::max (x, V::set (-1.0f)), one);
+            // outside [-1, 1] the excess x - clamp(x) continues with the small slope
+            return V::fma (V::sub (x, inner), V::set (leakySlope), inner);
+        }
+    }
+    return x;
+}
+
+inline void activateInPlace (Activation a, float* data, int n)
+{
+    for (int i = 0; i < n; i += W)
+        V::st (data + i, vactivate (a, V::ld (data + i)));
+}
+
+//==============================================================================
+// Dilated convolution layer
+
+// Activation of one tile's z rows (in the scratch, row stride zs, nv vectors per row), the head
+// sum, and the activations written back for the 1x1. The switch runs once per tile.
+template <Activation A>
+TA_NEURAL_INLINE void activateTileAs (const LayerArgs& a, int t, int rows, int zs, int nv)
+{
+    float* z = a.scratch;
+    for (int r = 0; r < rows; ++r)
+    {
+        float* headRow = a.head + r * a.headStride + t;
+        float* zRow = z + r * zs;
+        for (int v = 0; v < nv; ++v)
+        {
+            T act = vactivate (A, V::ld (zRow + v * W));
+            if (a.gated)
+                act = V::mul (act, vsigmoid (V::ld (zRow + rows * zs + v * W)));
+            V::st (headRow + v * W, V::add (V::ld (headRow + v * W), act));
+            V::st (zRow + v * W, act);
+        }
+    }
+}
+
+TA_NEURAL_INLINE void activateTile (const LayerArgs& a, int t, int rows, int zs, int nv)
+{
+    switch (a.activation)
+    {
+        case Activation::tanh:          activateTileAs<Activation::tanh> (a, t, rows, zs, nv); break;
+        case Activation::fastTanh:      activateTileAs<Activation::fastTanh> (a, t, rows, zs, nv); break;
+        case Activation::hardTanh:      activateTileAs<Activation::hardTanh> (a, t, rows, zs, nv); break;
+        case Activation::relu:          activateTileAs<Activation::relu> (a, t, rows, zs, nv); break;
+        case Activation::leakyRelu:     activateTileAs<Activation::leakyRelu> (a, t, rows, zs, nv); break;
+        case Activation::sigmoid:       activateTileAs<Activation::sigmoid> (a, t, rows, zs, nv); break;
+        case Activation::silu:          activateTileAs<Activation::silu> (a, t, rows, zs, nv); break;
+        case Activation::hardSwish:     activateTileAs<Activation::hardSwish> (a, t, rows, zs, nv); break;
+        case Activation::leakyHardTanh: activateTileAs<Activation::leakyHardTanh> (a, t, rows, zs, nv); break;
+    }
+}
+
+// One tile of TT * W steps starting at step t. CT / KT are the channel count and kernel size
+// when known at compile time (0: read from the arguments).
+template <int CT, int KT, int OB, int TT>
+TA_NEURAL_INLINE void layerTile (const LayerArgs& a, int t)
+{
+    const int C = CT > 0 ? CT : a.channels;
+    const int K = KT > 0 ? KT : a.kernelSize;
+    const int cz = a.gated ? 2 * C : C;
+    const int czPadded = (cz + OB - 1) / OB * OB;
+    const int cs = a.conditionSize;
+    constexpr int zs = W * TT; // scratch row stride
+    const float* wp = a.convWeights;
+    float* z = a.scratch;
+
+    for (int ob = 0; ob < czPadded; ob += OB)
+    {
+        T acc[size_t (OB)][size_t (TT)];
+
+        TA_NEURAL_UNROLL
+        for (int o = 0; o < OB; ++o)
+        {
+            const T b = weight (wp, o);
+            TA_NEURAL_UNROLL
+            for (int tt = 0; tt < TT; ++tt)
+                acc[o][tt] = b;
+        }
+        wp += OB * R;
+
+        for (int j = 0; j < cs; ++j)
+        {
+            T c[size_t (TT)];
+            TA_NEURAL_UNROLL
+            for (int tt = 0; tt < TT; ++tt)
+                c[tt] = V::ld (a.cond + j * a.condStride + t + tt * W);
+            TA_NEURAL_UNROLL
+            for (int o = 0; o < OB; ++o)
+            {
+                const T w = weight (wp, o);
+                TA_NEURAL_UNROLL
+                for (int tt = 0; tt < TT; ++tt)
+                    acc[o][tt] = V::fma (w, c[tt], acc[o][tt]);
+            }
+            wp += OB * R;
+        }
+
+        // Taps stay a loop (one body per tap keeps the code in the instruction cache and stops the
+        // compiler from hoisting every input load); input channels unroll when known.
+        const float* src = a.in + t - static_cast<ptrdiff_t> (a.dilation) * (K - 1);
+        TA_NEURAL_NO_UNROLL
+        for (int k = 0; k < K; ++k, src += a.dilation)
+        {
+            TA_NEURAL_UNROLL_IF_FIXED
+            for (int i = 0; i < C; ++i)
+            {
+                T h[size_t (TT)];
+                TA_NEURAL_UNROLL
+                for (int tt = 0; tt < TT; ++tt)
+                    h[tt] = V::ld (src + i * a.inStride + tt * W);
+                TA_NEURAL_UNROLL
+                for (int o = 0; o < OB; ++o)
+                {
+                    const T w = weight (wp, o);
+                    TA_NEURAL_UNROLL
+                    for (int tt = 0; tt < TT; ++tt)
+                        acc[o][tt] = V::fma (w, h[tt], acc[o][tt]);
+                }
+                wp += OB * R;
+            }
+        }
+
+        TA_NEURAL_UNROLL
+        for (int o = 0; o < OB; ++o)
+        {
+            TA_NEURAL_UNROLL
+            for (int tt = 0; tt < TT; ++tt)
+                V::st (z + (ob + o) * zs + tt * W, acc[o][tt]);
+        }
+    }
+
+    activateTile (a, t, C, zs, TT);
+
+    if (a.out == nullptr)
+        return;
+
+    // 1x1 with bias and the residual: out = in + b + W1 * act
+    const float* ow = a.oneByOneWeights;
+    const int cPadded = (C + OB - 1) / OB * OB;
+
+    for (int ob = 0; ob < cPadded; ob += OB)
+    {
+        T acc[size_t (OB)][size_t (TT)];
+
+        TA_NEURAL_UNROLL
+        for (int o = 0; o < OB; ++o)
+        {
+            const T b = weight (ow, o);
+            TA_NEURAL_UNROLL
+            for (int tt = 0; tt < TT; ++tt)
+                acc[o][tt] = (ob + o < C) ? V::add (b, V::ld (a.in + (ob + o) * a.inStride + t + tt * W)) : b;
+        }
+        ow += OB * R;
+
+        TA_NEURAL_UNROLL_IF_FIXED
+        for (int i = 0; i < C; ++i)
+        {
+            T h[size_t (TT)];
+            TA_NEURAL_UNROLL
+            for (int tt = 0; tt < TT; ++tt)
+                h[tt] = V::ld (z + i * zs + tt * W);
+            TA_NEURAL_UNROLL
+            for (int o = 0; o < OB; ++o)
+            {
+                const T w = weight (ow, o);
+                TA_NEURAL_UNROLL
+                for (int tt = 0; tt < TT; ++tt)
+                    acc[o][tt] = V::fma (w, h[tt], acc[o][tt]);
+            }
+            ow += OB * R;
+        }
+
+        TA_NEURAL_UNROLL
+        for (int o = 0; o < OB; ++o)
+        {
+            if (ob + o >= C)
+                break;
+            TA_NEURAL_UNROLL
+            for (int tt = 0; tt < TT; ++tt)
+                V::st (a.out + (ob + o) * a.outStride + t + tt * W, acc[o][tt]);
+        }
+    }
+}
+
+template <int CT, int KT, int OB, int TT>
+void layerKernel (const LayerArgs& a)
+{
+    int t = 0;
+    if constexpr (TT > 1)
+        for (; t + TT * W <= a.numSteps; t += TT * W)
+            layerTile<CT, KT, OB, TT> (a, t);
+    for (; t < a.numSteps; t += W)
+        layerTile<CT, KT, OB, 1> (a, t);
+}
+
+// Register budget: OB x TT accumulators, TT inputs and a broadcast weight must fit the vector
+// registers (16, or 32 with AVX-512); 8 (16) independent accumulators keep both FMA pipes busy
+// while the loads of inputs and weights stay below the FMA count.
+constexpr int maxOutputBlock = V::registers >= 32 ? 8 : 4;
+constexpr int accumulators = V::registers >= 32 ? 16 : 8;
+
+constexpr int fixedOutputBlock (int channels)
+{
+    for (int ob = channels < maxOutputBlock ? channels : maxOutputBlock; ob > 1; --ob)
+        if (channels % ob == 0)
+            return ob;
+    return 1;
+}
+
+constexpr int fixedTimeTiles (int outputBlock)
+{
+    return accumulators / outputBlock > 1 ? accumulators / outputBlock : 1;
+}
+
+template <int C, int K>
+LayerKernel fixedLayerKernel()
+{
+    constexpr int ob = fixedOutputBlock (C);
+    constexpr int tt = fixedTimeTiles (ob);
+    return { &layerKernel<C, K, ob, tt>, ob, tt * W, true };
+}
+
+inline LayerKernel selectLayerKernel (int channels, int kernelSize, bool gated, bool allowFixed)
+{
+    if (allowFixed && ! gated)
+    {
+        // The product's two shapes, and the common public ones (kernel 3, 2 to 16 channels).
+        switch (kernelSize * 1000 + channels)
+        {
+            case 6008: return fixedLayerKernel<8, 6>();
+            case 6004: return fixedLayerKernel<4, 6>();
+            case 3016: return fixedLayerKernel<16, 3>();
+            case 3012: return fixedLayerKernel<12, 3>();
+            case 3008: return fixedLayerKernel<8, 3>();
+            case 3006: return fixedLayerKernel<6, 3>();
+            case 3004: return fixedLayerKernel<4, 3>();
+            case 3002: return fixedLayerKernel<2, 3>();
+            default: break;
+        }
+    }
+
+    constexpr int tt = fixedTimeTiles (maxOutputBlock);
+    return { &layerKernel<0, 0, maxOutputBlock, tt>, maxOutputBlock, tt * W, false };
+}
+
+//==============================================================================
+// Small matrix x rows (rechannel and head projections)
+
+inline void mixRows (const MixArgs& m)
+{
+    for (int t = 0; t < m.numSteps; t += W)
+    {
+        for (int r = 0; r < m.rows; ++r)
+        {
+            T acc = m.bias != nullptr ? V::set (m.bias[r]) : V::zero();
+            const float* row = m.matrix + r * m.cols;
+            for (int j = 0; j < m.cols; ++j)
+                acc = V::fma (V::set (row[j]), V::ld (m.in + j * m.inStride + t), acc);
+            V::st (m.out + r * m.outStride + t, acc);
+        }
+    }
+}
+
+//==============================================================================
+// LSTM: one sample at a time (the recurrence allows no parallelism over time); vectors run over
+// the padded gate rows. NV = vectors per gate when known at compile time (0: any).
+
+template <int NV, bool FastTanh>
+void lstmKernel (const LstmArgs& a)
+{
+    for (int s = 0; s < a.numSamples; ++s)
+    {
+        const float x = a.in[s];
+        const float* input = &x;
+
+        for (int l = 0; l < a.numLayers; ++l)
+        {
+            LstmLayerData& L = a.layers[l];
+            const int nv = NV > 0 ? NV : L.paddedHidden / W;
+            const int hp = L.paddedHidden;
+            const float* col = L.columns;
+
+            if constexpr (NV > 0)
+            {
+                T g[4][size_t (NV > 0 ? NV : 1)];
+                TA_NEURAL_UNROLL
+                for (int q = 0; q < 4; ++q)
+                    TA_NEURAL_UNROLL
+                    for (int v = 0; v < NV; ++v)
+                        g[q][v] = V::ld (L.bias + q * hp + v * W);
+
+                for (int j = 0; j < L.inputSize; ++j, col += 4 * hp)
+                {
+                    const T u = V::set (input[j]);
+                    TA_NEURAL_UNROLL
+                    for (int q = 0; q < 4; ++q)
+                        TA_NEURAL_UNROLL
+                        for (int v = 0; v < NV; ++v)
+                            g[q][v] = V::fma (V::ld (col + q * hp + v * W), u, g[q][v]);
+                }
+                for (int j = 0; j < L.hidden; ++j, col += 4 * hp)
+                {
+                    const T u = V::set (L.h[j]);
+                    TA_NEURAL_UNROLL
+                    for (int q = 0; q < 4; ++q)
+                        TA_NEURAL_UNROLL
+                        for (int v = 0; v < NV; ++v)
+                            g[q][v] = V::fma (V::ld (col + q * hp + v * W), u, g[q][v]);
+                }
+
+                TA_NEURAL_UNROLL
+                for (int v = 0; v < NV; ++v)
+                {
+                    const T ig = vsigmoid (g[0][v]);
+                    const T fg = vsigmoid (g[1][v]);
+                    const T gg = FastTanh ? vfastTanh (g[2][v]) : vtanh (g[2][v]);
+                    const T og = vsigmoid (g[3][v]);
+                    const T c = V::fma (fg, V::ld (L.c + v * W), V::mul (ig, gg));
+                    V::st (L.c + v * W, c);
+                    V::st (L.h + v * W, V::mul (og, FastTanh ? vfastTanh (c) : vtanh (c)));
+                }
+            }
+            else
+            {
+                float* g = a.scratch;
+                for (int i = 0; i < 4 * hp; i += W)
+                    V::st (g + i, V::ld (L.bias + i));
+                for (int j = 0; j < L.inputSize + L.hidden; ++j, col += 4 * hp)
+                {
+                    const T u = V::set (j < L.inputSize ? input[j] : L.h[j - L.inputSize]);
+                    for (int i = 0; i < 4 * hp; i += W)
+                        V::st (g + i, V::fma (V::ld (col + i), u, V::ld (g + i)));
+                }
+                for (int v = 0; v < nv; ++v)
+                {
+                    const T ig = vsigmoid (V::ld (g + v * W));
+                    const T fg = vsigmoid (V::ld (g + hp + v * W));
+                    const T gg = FastTanh ? vfastTanh (V::ld (g + 2 * hp + v * W)) : vtanh (V::ld (g + 2 * hp + v * W));
+                    const T og = vsigmoid (V::ld (g + 3 * hp + v * W));
+                    const T c = V::fma (fg, V::ld (L.c + v * W), V::mul (ig, gg));
+                    V::st (L.c + v * W, c);
+                    V::st (L.h + v * W, V::mul (og, FastTanh ? vfastTanh (c) : vtanh (c)));
+                }
+            }
+            input = L.h;
+        }
+
+        const LstmLayerData& last = a.layers[a.numLayers - 1];
+        T acc = V::zero();
+        for (int v = 0; v < last.paddedHidden; v += W)
+            acc = V::fma (V::ld (a.headWeights + v), V::ld (last.h + v), acc);
+        a.out[s] = V::hsum (acc) + a.headBias;
+    }
+}
+
+template <bool FastTanh>
+LstmFunction selectLstmFor (int vectorsPerGate)
+{
+    switch (vectorsPerGate)
+    {
+        case 1: return &lstmKernel<1, FastTanh>;
+        case 2: return &lstmKernel<2, FastTanh>;
+        case 3: return &lstmKernel<3, FastTanh>;
+        case 4: return &lstmKernel<4, FastTanh>;
+        default: return &lstmKernel<0, FastTanh>;
+    }
+}
+
+inline LstmFunction selectLstmKernel (int paddedHidden, bool fastTanh)
+{
+    return fastTanh ? selectLstmFor<true> (paddedHidden / W) : selectLstmFor<false> (paddedHidden / W);
+}
+
+inline const KernelTable& kernelTable()
+{
+    static const KernelTable table { W, R, &selectLayerKernel, &mixRows, &selectLstmKernel, &activateInPlace };
+    return table;
+}
