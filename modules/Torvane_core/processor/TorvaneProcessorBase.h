@@ -85,6 +85,10 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     virtual void getChildClassStateInformation (juce::MemoryBlock&) {}
     virtual void setChildClassStateInformation (const void*, int) {}
+    // Converts a block of the older layout into a "TorvaneState" element; null when it holds no XML.
+    virtual std::unique_ptr<juce::XmlElement> setLegacyStateInformation (const void* data, int sizeInBytes);
+    // Hands the saved module states of a "FILTERGRAPH" element to the live nodes of the same ids.
+    void loadGraphState (juce::XmlElement& graphXml);
 
     //==============================================================================
     // Hooks of the family, in slot order after the state hooks.
