@@ -17,3 +17,9 @@
 #define VEXA1DSP_H_INCLUDED
 
 #include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "dsp/VEXA1DSP.h"

@@ -1,6 +1,6 @@
 namespace ta
 {
-namespace
+namespace SimpleEQComponentLayout
 {
     const std::array<const char*, SimpleEQProcessor::numBands> bandNames {
         "Low Cut", "Low Shelf", "Low-Mid Peak", "Mid Peak", "High-Mid Peak", "High Shelf", "High Cut"
@@ -10,7 +10,7 @@ namespace
     constexpr int nameWidth = 100;
     constexpr int labelWidth = 36;
     constexpr int toggleWidth = 50;
-} // namespace
+} // namespace SimpleEQComponentLayout
 
 SimpleEQComponent::SimpleEQComponent (TarvikProcessorModuleBase& module)
     : juce::AudioProcessorEditor (module)
@@ -24,7 +24,7 @@ SimpleEQComponent::SimpleEQComponent (TarvikProcessorModuleBase& module)
     {
         auto& band = bands[i];
         band.hasGain = ids[i].gain.isValid();
-        band.name.setText (bandNames[i], juce::dontSendNotification);
+        band.name.setText (SimpleEQComponentLayout::bandNames[i], juce::dontSendNotification);
         addAndMakeVisible (band.name);
 
         const auto setUp = [this] (juce::Slider& slider, juce::Label& label, double min, double max, double step,
@@ -49,7 +49,7 @@ SimpleEQComponent::SimpleEQComponent (TarvikProcessorModuleBase& module)
     }
 
     setResizable (true, false);
-    setSize (900, rowHeight * (int) bands.size() + 16);
+    setSize (900, SimpleEQComponentLayout::rowHeight * (int) bands.size() + 16);
 }
 
 SimpleEQComponent::~SimpleEQComponent() = default;
@@ -65,14 +65,14 @@ void SimpleEQComponent::resized()
 
     for (auto& band : bands)
     {
-        auto row = area.removeFromTop (rowHeight);
-        band.name.setBounds (row.removeFromLeft (nameWidth));
-        band.on.setBounds (row.removeFromRight (toggleWidth));
+        auto row = area.removeFromTop (SimpleEQComponentLayout::rowHeight);
+        band.name.setBounds (row.removeFromLeft (SimpleEQComponentLayout::nameWidth));
+        band.on.setBounds (row.removeFromRight (SimpleEQComponentLayout::toggleWidth));
 
         const auto columnWidth = row.getWidth() / 3;
         const auto place = [] (juce::Rectangle<int> column, juce::Label& label, juce::Slider& slider)
         {
-            label.setBounds (column.removeFromLeft (labelWidth));
+            label.setBounds (column.removeFromLeft (SimpleEQComponentLayout::labelWidth));
             slider.setBounds (column);
         };
 

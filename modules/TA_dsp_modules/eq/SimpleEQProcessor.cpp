@@ -1,6 +1,6 @@
 namespace ta
 {
-namespace
+namespace SimpleEQDesign
 {
     constexpr double fallbackSampleRateHz = 44100.0;
     constexpr double maxFrequencyOfNyquist = 0.9999;
@@ -34,7 +34,7 @@ namespace
     {
         return dB > SimpleEQProcessor::gainFloorDb ? std::pow (10.0f, 0.05f * dB) : 0.0f;
     }
-} // namespace
+} // namespace SimpleEQDesign
 
 const std::array<SimpleEQProcessor::BandIds, SimpleEQProcessor::numBands>& SimpleEQProcessor::getBandIds()
 {
@@ -60,8 +60,8 @@ SimpleEQProcessor::SimpleEQProcessor()
     // Every band is still a peak while these writes arrive; prepareToPlay designs the real filters.
     for (size_t band = 0; band < numBands; ++band)
     {
-        moduleTree.setProperty (ids[band].frequency, (double) bandDefaults[band].frequency, nullptr);
-        if (bandDefaults[band].hasGain)
+        moduleTree.setProperty (ids[band].frequency, (double) SimpleEQDesign::bandDefaults[band].frequency, nullptr);
+        if (SimpleEQDesign::bandDefaults[band].hasGain)
             moduleTree.setProperty (ids[band].gain, 0.0, nullptr);
         moduleTree.setProperty (ids[band].q, 1.0, nullptr);
     }
@@ -70,7 +70,7 @@ SimpleEQProcessor::SimpleEQProcessor()
         moduleTree.setProperty (ids[band].on, true, nullptr);
 
     for (size_t band = 0; band < numBands; ++band)
-        filters[band].type = bandTypes[band];
+        filters[band].type = SimpleEQDesign::bandTypes[band];
 }
 
 void SimpleEQProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
@@ -122,15 +122,15 @@ std::array<float, 6> SimpleEQProcessor::designBand (int type, double rate, float
     using Design = juce::dsp::IIR::ArrayCoefficients<float>;
 
     if (! (rate > 0.0))
-        rate = fallbackSampleRateHz;
+        rate = SimpleEQDesign::fallbackSampleRateHz;
 
     if (type == lowCut && ! (frequency > 0.0f))
         return { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
 
-    const auto maxFrequency = (float) (0.5 * rate * maxFrequencyOfNyquist);
-    frequency = std::isfinite (frequency) ? juce::jlimit (minFrequencyHz, maxFrequency, frequency) : minFrequencyHz;
-    q = std::isfinite (q) ? juce::jmax (minFilterQ, q) : minFilterQ;
-    gain = std::isfinite (gain) ? juce::jmax (minDesignGain, gain) : 1.0f;
+    const auto maxFrequency = (float) (0.5 * rate * SimpleEQDesign::maxFrequencyOfNyquist);
+    frequency = std::isfinite (frequency) ? juce::jlimit (SimpleEQDesign::minFrequencyHz, maxFrequency, frequency) : SimpleEQDesign::minFrequencyHz;
+    q = std::isfinite (q) ? juce::jmax (SimpleEQDesign::minFilterQ, q) : SimpleEQDesign::minFilterQ;
+    gain = std::isfinite (gain) ? juce::jmax (SimpleEQDesign::minDesignGain, gain) : 1.0f;
 
     switch (type)
     {
@@ -163,7 +163,7 @@ void SimpleEQProcessor::setGainDB (size_t band, float dB)
     if (band >= numBands)
         return;
 
-    const auto linear = gainFromDecibels (dB);
+    const auto linear = SimpleEQDesign::gainFromDecibels (dB);
 
     if (linear != filters[band].gain)
     {

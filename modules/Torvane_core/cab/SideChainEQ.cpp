@@ -1,6 +1,6 @@
 namespace ta
 {
-namespace
+namespace SideChainEQDesign
 {
     // A design rate used while no valid rate is known, so the coefficients never divide by zero.
     constexpr double fallbackSampleRateHz = 48000.0;
@@ -14,7 +14,7 @@ namespace
         const auto maxFrequency = (float) (0.5 * sampleRate * maxFrequencyOfNyquist);
         return juce::jlimit (minFrequencyHz, maxFrequency, frequency);
     }
-} // namespace
+} // namespace SideChainEQDesign
 
 SideChainEQ::SideChainEQ()
 {
@@ -24,8 +24,8 @@ SideChainEQ::SideChainEQ()
 void SideChainEQ::updateParameters()
 {
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    const auto rate = sampleRate > 0.0 ? sampleRate : fallbackSampleRateHz;
-    const auto designFrequency = [rate] (float f) { return clampToDesignRange (f, rate); };
+    const auto rate = sampleRate > 0.0 ? sampleRate : SideChainEQDesign::fallbackSampleRateHz;
+    const auto designFrequency = [rate] (float f) { return SideChainEQDesign::clampToDesignRange (f, rate); };
 
     *get<highPassStage>().state = *Coefficients::makeHighPass (rate, designFrequency (highPassFrequency));
     *get<lowPassStage>().state = *Coefficients::makeLowPass (rate, designFrequency (lowPassFrequency));

@@ -1,3 +1,10 @@
 // Sources of this folder.
 #include "SideChainEQ.cpp"
 #include "ImpulseResponseNormaliser.cpp"
+#include "AudioFileDataConversion.cpp"
+#include "ConvolutionEngine.cpp"
+#include "CabConfig.cpp"
+#include "CabProcessor.cpp"
+#include "CabProcessorEditor.cpp"
+#include "VEXA1Processor.cpp"
+#include "VEXAProcessorEditor.cpp"

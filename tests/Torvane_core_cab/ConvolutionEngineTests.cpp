@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include "CabTestHelpers.h"
+
+using namespace cabtest;
+using Trim = juce::dsp::Convolution::Trim;
+using Normalise = juce::dsp::Convolution::Normalise;
+
+namespace
+{
+// Runs the signal through the engine in blocks of the given size.
+std::vector<float> render (ta::ConvolutionEngine& engine, const std::vector<float>& signal, int blockSize)
+{
+    auto out = signal;
+    for (size_t start = 0; start < out.size(); start += (size_t) blockSize)
+    {
+        const auto n = std::min ((size_t) blockSize, out.size() - start);
+        float* channel = out.data() + start;
+        engine.process (juce::dsp::AudioBlock<float> (&channel, 1, n));
+    }
+    return out;
+}
+
+// Waits until the engine convolves with `expected`: each probe clears the history, sends an
+// impulse and compares what comes back.
+bool waitForResponse (ta::ConvolutionEngine& engine, const std::vector<double>& expected, int blockSize)
+{
+    const auto length = (int) expected.size() + 8;
+    std::vector<float> impulse ((size_t) length, 0.0f);
+    impulse[0] = 1.0f;
+
+    const bool found = waitUntil ([&] {
+        engine.reset();
+        return closeTo (render (engine, impulse, blockSize), expected, 1.0e-4);
+    });
+    engine.reset();
+    return found;
+}
+
+struct EngineCase
+{
+    double irRate;
+    double processRate;
+    int preparedBlock;
+    int renderBlock;
+};
+} // namespace
+
+TEST (ConvolutionEngine, WithoutAnyResponseNothingIsLoaded)
+{
+    ta::ConvolutionEngine engine;
+    engine.prepare (44100.0, 256);
+
+    const auto signal = noise (2000, 5);
+    const auto out = render (engine, signal, 256);
+    EXPECT_EQ (engine.getNumLoads(), 0);
+
+    // The convolution's own starting response is a unit impulse: the signal passes unchanged.
+    for (size_t i = 0; i < signal.size(); ++i)
+        ASSERT_NEAR (out[i], signal[i], 1.0e-6f);
+}
+
+TEST (ConvolutionEngine, ProcessBeforePrepareLeavesTheBlockAlone)
+{
+    ta::ConvolutionEngine engine;
+    const auto signal = noise (300, 9);
+    EXPECT_EQ (render (engine, signal, 64), signal);
+}
+
+TEST (ConvolutionEngine, OnlyTheLatestPendingResponseIsLoadedOnce)
+{
+    constexpr double rate = 48000.0;
+    ta::ConvolutionEngine engine;
+    engine.prepare (rate, 128);
+
+    const auto first = makeResponse (1, 200, 1);
+    const auto second = makeResponse (1, 300, 2);
+    engine.setImpulseResponse (toFileData (first, rate), false, Trim::yes, Normalise::yes);
+    engine.setImpulseResponse (toFileData (second, rate), false, Trim::yes, Normalise::yes);
+    EXPECT_EQ (engine.getNumLoads(), 0); // nothing reaches the convolution before the next block
+
+    std::vector<float> silence (128, 0.0f);
+    render (engine, silence, 128);
+    EXPECT_EQ (engine.getNumLoads(), 1);
+    render (engine, silence, 128);
+    EXPECT_EQ (engine.getNumLoads(), 1);
+
+    EXPECT_TRUE (waitForResponse (engine, effectiveResponse (second, rate, rate, true), 128));
+}
+
+TEST (ConvolutionEngine, ResponseWithoutSampleRateLoadsNothing)
+{
+    constexpr double rate = 48000.0;
+    ta::ConvolutionEngine engine;
+    engine.prepare (rate, 64);
+
+    const auto kept = makeResponse (1, 150, 3);
+    engine.setImpulseResponse (toFileData (kept, rate), true, Trim::yes, Normalise::yes);
+    EXPECT_EQ (engine.getNumLoads(), 1);
+    const auto expected = effectiveResponse (kept, rate, rate, true);
+    ASSERT_TRUE (waitForResponse (engine, expected, 64));
+
+    engine.setImpulseResponse (toFileData (makeResponse (1, 150, 4), 0.0), false, Trim::yes, Normalise::yes);
+    std::vector<float> silence (64, 0.0f);
+    render (engine, silence, 64);
+    EXPECT_EQ (engine.getNumLoads(), 1);
+
+    // A new preparation has nothing to load either; the convolution keeps the previous response.
+    engine.prepare (rate, 64);
+    EXPECT_EQ (engine.getNumLoads(), 1);
+    EXPECT_TRUE (waitForResponse (engine, expected, 64));
+}
+
+TEST (ConvolutionEngine, PreparationLoadsTheStoredResponseAgainForTheNewRate)
+{
+    const auto ir = makeResponse (1, 400, 6);
+    ta::ConvolutionEngine engine;
+    engine.prepare (96000.0, 256);
+    engine.setImpulseResponse (toFileData (ir, 96000.0), true, Trim::yes, Normalise::yes);
+    ASSERT_TRUE (waitForResponse (engine, effectiveResponse (ir, 96000.0, 96000.0, true), 256));
+
+    engine.prepare (48000.0, 256);
+    EXPECT_EQ (engine.getNumLoads(), 2);
+    EXPECT_TRUE (waitForResponse (engine, effectiveResponse (ir, 96000.0, 48000.0, true), 256));
+}
+
+TEST (ConvolutionEngine, TrimAndNormaliseOptionsReachTheConvolution)
+{
+    constexpr double rate = 44100.0;
+    auto ir = makeResponse (1, 120, 8, 0.3f);
+    juce::AudioBuffer<float> delayed (1, 130);
+    delayed.clear();
+    delayed.copyFrom (0, 10, ir, 0, 0, 120); // ten silent samples in front
+
+    ta::ConvolutionEngine engine;
+    engine.prepare (rate, 64);
+
+    // Neither trimmed nor normalised: the silent lead stays and the level is the stored one.
+    engine.setImpulseResponse (toFileData (delayed, rate), false, Trim::no, Normalise::no);
+    EXPECT_TRUE (waitForResponse (engine, effectiveResponse (delayed, rate, rate, false, false), 64));
+
+    // Trimmed and normalised: the lead is gone and the level is the framework's.
+    engine.setImpulseResponse (toFileData (delayed, rate), false, Trim::yes, Normalise::yes);
+    EXPECT_TRUE (waitForResponse (engine, effectiveResponse (ir, rate, rate, true), 64));
+}
+
+class ConvolutionEngineRender : public ::testing::TestWithParam<EngineCase> {};
+
+TEST_P (ConvolutionEngineRender, OutputIsTheOfflineConvolution)
+{
+    const auto c = GetParam();
+    const auto ir = makeResponse (1, 700, 12);
+    ta::ConvolutionEngine engine;
+    engine.prepare (c.processRate, c.preparedBlock);
+    engine.setImpulseResponse (toFileData (ir, c.irRate), false, Trim::yes, Normalise::yes);
+
+    const auto response = effectiveResponse (ir, c.irRate, c.processRate, true);
+    std::vector<float> silence ((size_t) c.preparedBlock, 0.0f);
+    render (engine, silence, c.preparedBlock);
+    ASSERT_TRUE (waitForResponse (engine, response, c.preparedBlock));
+
+    const auto pluck = ta::test::pluckedString (82.4, c.processRate, 6000);
+    const auto out = render (engine, pluck, c.renderBlock);
+    const auto expected = convolve (pluck, response);
+    const auto tolerance = 2.0e-5 * std::max (1.0, maxAbs (expected));
+
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR (out[i], expected[i], tolerance) << "sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ConvolutionEngineRender,
+                          ::testing::Values (EngineCase { 96000.0, 96000.0, 512, 512 },
+                                             EngineCase { 96000.0, 96000.0, 512, 1 },
+                                             EngineCase { 48000.0, 48000.0, 512, 37 },
+                                             EngineCase { 44100.0, 44100.0, 256, 1000 }, // larger than prepared
+                                             EngineCase { 96000.0, 48000.0, 128, 128 },
+                                             EngineCase { 48000.0, 44100.0, 300, 77 }));
