@@ -1,2 +1,6 @@
 // Sources of the amp stage.
 #include "SmoothedParameterBuffer.cpp"
+#include "AmpModelState.cpp"
+#include "TorvaneConfigBase.cpp"
+#include "AmpProcessor.cpp"
+#include "AmpProcessorEditor.cpp"

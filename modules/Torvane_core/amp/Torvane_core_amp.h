@@ -1,7 +1,33 @@
 #pragma once
 
-// The amp stage: conversion to the model rate, per-model gains and equalisers, model crossfades.
+// The amp stage: conversion to the model rate, per-model gains and equalisers, model crossfades,
+// the model manager, the amp configuration and the amp module.
+#include <map>
+#include <random>
+#include <sstream>
+#include <unordered_map>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+#include <chowdsp/SmoothedBufferValue.h>
+#include <chowdsp/SoftClipper.h>
+#include <math_approx/math_approx.hpp>
+#include <nam/activations.h>
+#include <nam/dsp.h>
+#include <nam/get_dsp.h>
+#include <nam/wavenet.h>
+#include <NeuralAudio/NeuralModel.h>
+#include <RTNeural/RTNeural.h>
+#include <RTNeural/torch_helpers.h>
+
 #include "AudioResampler.h"
 #include "MultibandEQ.h"
 #include "SmoothedParameterBuffer.h"
 #include "CrossfadingEngineManager.h"
+#include "AmpModelState.h"
+#include "DecibelsFullScale.h"
+#include "ContainerHighPass.h"
+#include "ModelsManager.h"
+#include "TorvaneConfigBase.h"
+#include "AmpProcessor.h"
+#include "AmpProcessorEditor.h"

@@ -1,0 +1,333 @@
+AmpProcessor::AmpProcessor (SkipGate<float>& gate, std::unique_ptr<TorvaneConfigBase> configuration)
+    : TarvikProcessorModuleBase ("Amp", 0,
+                                 BusesProperties()
+                                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      config (std::move (configuration)),
+      skipGate (gate)
+{
+    modelStates.max_load_factor (1.0f);
+
+    if (config == nullptr)
+    {
+        juce::Logger::writeToLog ("Error: amp module built without a configuration; it passes audio through");
+        return;
+    }
+
+    setDefaultDevValues();
+
+    // Process-wide: the NAM core evaluates tanh with its fast approximation from now on.
+    nam::activations::Activation::enable_fast_tanh();
+
+    for (auto& registration : config->registrations)
+        if (registration.registerFactory)
+            registration.registerFactory (modelsManager, registration.id);
+
+    for (auto& registration : config->registrations)
+    {
+        if (! registration.registerJson)
+            continue;
+
+        const auto result = registration.registerJson (modelsManager, registration.id, registration.data, registration.size);
+        if (result.failed())
+            juce::Logger::writeToLog ("Error: " + result.getErrorMessage());
+    }
+
+    config->setupModelStates (modelsManager, modelStates);
+}
+
+AmpProcessor::~AmpProcessor()
+{
+    // The editor binding and the graph may still hold the tree; no property change may reach us now.
+    moduleTree.removeListener (this);
+}
+
+void AmpProcessor::setDefaultDevValues()
+{
+    moduleTree.setProperty (ampClipperInId, config->clipperInputDb.load(), nullptr);
+    moduleTree.setProperty (ampClipperOutId, config->clipperOutputDb.load(), nullptr);
+    moduleTree.setProperty (ampDspOutId, config->dspOutputDb.load(), nullptr);
+}
+
+//==============================================================================
+void AmpProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    if (config == nullptr)
+        return;
+
+    config->hostSampleRate = sampleRate;
+    preparedBlockSize = juce::jmax (0, maximumBlockSize);
+
+    const int modelBlock = resampler.prepareToPlay (preparedBlockSize, sampleRate, config->modelSampleRate, 2);
+    juce::dsp::ProcessSpec modelSpec { config->modelSampleRate, (juce::uint32) modelBlock, 2 };
+
+    if (incomingModelBuffer.getNumChannels() != 2 || incomingModelBuffer.getNumSamples() != modelBlock)
+        incomingModelBuffer.setSize (2, modelBlock);
+
+    const float knob = config->knobValue.load();
+    modelsManager.getCrossfader().resetTo (config->getCurrentModelId());
+    modelsManager.warmUpKnobValue.store (knob);
+
+    try
+    {
+        modelsManager.prepare (modelSpec, true);
+    }
+    catch (const std::exception& e)
+    {
+        juce::Logger::writeToLog ("Error: amp models could not be prepared: " + juce::String (e.what()));
+    }
+
+    for (auto& [container, state] : modelStates)
+    {
+        state->prepare (modelSpec);
+        state->reset (knob);
+    }
+
+    softClipperScratch.assign ((size_t) preparedBlockSize, 0.0f);
+
+    reportMissingModel();
+}
+
+void AmpProcessor::releaseResources()
+{
+    reset();
+}
+
+void AmpProcessor::reset()
+{
+    if (config == nullptr)
+        return;
+
+    const float knob = config->knobValue.load();
+    modelsManager.getCrossfader().resetTo (config->getCurrentModelId());
+    modelsManager.warmUpKnobValue.store (knob);
+
+    for (auto& [container, state] : modelStates)
+        state->reset (knob);
+
+    reportMissingModel();
+}
+
+void AmpProcessor::reportMissingModel()
+{
+    const auto id = config->getCurrentModelId();
+    if (modelsManager.getContainer (id) == nullptr)
+        juce::Logger::writeToLog ("Error: amp model " + id.toString() + " is not available; the amp stage leaves its signal unmodelled");
+}
+
+void AmpProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    nonRealtime.store (isNonRealtime);
+}
+
+juce::AudioProcessorEditor* AmpProcessor::createEditor()
+{
+    return new AmpProcessorEditor (*this);
+}
+
+//==============================================================================
+AmpModelState* AmpProcessor::findState (ModelContainer* container) noexcept
+{
+    auto it = modelStates.find (container);
+    return it != modelStates.end() ? it->second.get() : nullptr;
+}
+
+AmpModelState* AmpProcessor::getModelState (const juce::Identifier& id) noexcept
+{
+    return findState (modelsManager.getContainer (id));
+}
+
+void AmpProcessor::setDelvinParam (float knobValue, bool resetState)
+{
+    if (config == nullptr)
+        return;
+
+    config->knobValue.store (knobValue);
+
+    if (resetState)
+        if (auto* state = getModelState (config->getCurrentModelId()))
+            state->reset (knobValue);
+}
+
+void AmpProcessor::setClipperIOParams (float inputDb, float outputDb)
+{
+    if (config == nullptr)
+        return;
+
+    config->clipperInputDb.store (inputDb);
+    config->clipperOutputDb.store (outputDb);
+    moduleTree.setProperty (ampClipperInId, inputDb, nullptr);
+    moduleTree.setProperty (ampClipperOutId, outputDb, nullptr);
+}
+
+void AmpProcessor::setGainParameters (float, float outputDb)
+{
+    if (config == nullptr)
+        return;
+
+    config->dspOutputDb.store (outputDb);
+    moduleTree.setProperty (ampDspOutId, outputDb, nullptr);
+}
+
+void AmpProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (config == nullptr)
+        return;
+
+    const auto read = [this] (const juce::Identifier& id, float fallback)
+    {
+        return (float) moduleTree.getProperty (id, fallback);
+    };
+
+    if (property == ampClipperInId || property == ampClipperOutId)
+        setClipperIOParams (read (ampClipperInId, config->clipperInputDb.load()), read (ampClipperOutId, config->clipperOutputDb.load()));
+    else if (property == ampDspOutId)
+        setGainParameters (0.0f, read (ampDspOutId, config->dspOutputDb.load()));
+}
+
+//==============================================================================
+void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (config == nullptr || preparedBlockSize <= 0)
+        return;
+
+    if (bypassParameter != nullptr && static_cast<juce::AudioProcessorParameter&> (*bypassParameter).getValue() >= 0.5f)
+        return;
+
+    if (skipGate.skip)
+        return;
+
+    // Every state and buffer holds two channels and one prepared block; a longer host block
+    // is processed in prepared-size pieces.
+    const int numChannels = juce::jmin (buffer.getNumChannels(), 2);
+    const int numSamples = buffer.getNumSamples();
+    if (numChannels == 0)
+        return;
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+        processChunk (buffer, start, juce::jmin (preparedBlockSize, numSamples - start), numChannels);
+}
+
+void AmpProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int numChannels)
+{
+    const float inputTrimDb = config->clipperInputDb.load();
+    const float outputTrimDb = config->clipperOutputDb.load();
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch, startSample);
+
+        if (inputTrimDb != 0.0f)
+            juce::FloatVectorOperations::multiply (data, decibelsToGain (inputTrimDb), numSamples);
+
+        softClipper.processBlock (data, softClipperScratch.data(), numSamples);
+        std::copy (softClipperScratch.data(), softClipperScratch.data() + numSamples, data);
+
+        if (outputTrimDb != 0.0f)
+            juce::FloatVectorOperations::multiply (data, decibelsToGain (outputTrimDb), numSamples);
+    }
+
+    juce::dsp::AudioBlock<float> hostBlock (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) startSample, (size_t) numSamples);
+    auto up = resampler.processSamplesUp (hostBlock);
+    const int m = (int) up.getNumSamples();
+
+    auto& crossfader = modelsManager.getCrossfader();
+    const float knob = config->knobValue.load();
+
+    const auto [incoming, started] = crossfader.processCrossfadeTo (config->getCurrentModelId(), m);
+    if (started)
+        if (auto* state = findState (incoming))
+            state->reset (knob);
+
+    auto* currentContainer = crossfader.findContainer (crossfader.currentId);
+    auto* currentState = findState (currentContainer);
+    if (currentState != nullptr)
+        currentState->processSmoothers (knob, m);
+
+    auto* targetContainer = crossfader.isCrossfading ? crossfader.findContainer (crossfader.targetId) : nullptr;
+
+    if (targetContainer != nullptr)
+    {
+        auto* targetState = findState (targetContainer);
+        if (targetState != nullptr)
+            targetState->processSmoothers (knob, m);
+
+        incomingModelBuffer.setSize (numChannels, m, false, false, true);
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::copy (incomingModelBuffer.getWritePointer (ch), up.getChannelPointer ((size_t) ch), m);
+
+        juce::dsp::AudioBlock<float> incomingBlock (incomingModelBuffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) m);
+        runEngineChain (targetContainer, targetState, incomingBlock);
+        runEngineChain (currentContainer, currentState, up);
+
+        // Equal-power mix along a smoothstep of the fade position: gentle at both ends.
+        const float* ramp = crossfader.rampBuffer.data();
+        for (int i = 0; i < m; ++i)
+        {
+            const float r = ramp[i];
+            const float theta = (3.0f - 2.0f * r) * r * r * juce::MathConstants<float>::halfPi;
+            const float outgoingGain = std::cos (theta);
+            const float incomingGain = std::sin (theta);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto* out = up.getChannelPointer ((size_t) ch);
+                out[i] = outgoingGain * out[i] + incomingGain * incomingModelBuffer.getReadPointer (ch)[i];
+            }
+        }
+    }
+    else
+    {
+        runEngineChain (currentContainer, currentState, up);
+    }
+
+    crossfader.justFinishedCrossfading();
+
+    resampler.processSamplesDown (hostBlock);
+
+    if (skipGate.applyGain)
+    {
+        const int available = juce::jlimit (0, numSamples, (int) skipGate.gainBuffer.size() - startSample);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* data = buffer.getWritePointer (ch, startSample);
+            juce::FloatVectorOperations::multiply (data, skipGate.gainBuffer.data() + startSample, available);
+        }
+    }
+}
+
+void AmpProcessor::runEngineChain (ModelContainer* container, AmpModelState* state, juce::dsp::AudioBlock<float>& block) noexcept
+{
+    // Without a built model there is nothing to play; the signal stays as the clipper left it.
+    if (container == nullptr || state == nullptr)
+        return;
+
+    const auto n = (int) block.getNumSamples();
+    const float outputTrimDb = config->dspOutputDb.load();
+    const float outputTrim = decibelsToGain (outputTrimDb);
+
+    for (int ch = 0; ch < (int) block.getNumChannels() && ch < 2; ++ch)
+    {
+        auto* data = block.getChannelPointer ((size_t) ch);
+
+        juce::FloatVectorOperations::multiply (data, state->inGain.getSmoothedBuffer(), n);
+
+        if (! state->preEq.bypassed)
+            state->preEq[ch].process (data, n);
+
+        modelsManager.processEngine (*container, ch, data, n, state->knobSmoother.getBuffer());
+
+        if (! state->postEq.bypassed)
+            state->postEq[ch].process (data, n);
+
+        container->highPass.process (ch, data, n);
+
+        juce::FloatVectorOperations::multiply (data, state->outGain.getSmoothedBuffer(), n);
+
+        if (outputTrimDb != 0.0f)
+            juce::FloatVectorOperations::multiply (data, outputTrim, n);
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+/** The module "Amp": trims and a soft clipper at the host rate, then one of the configuration's
+    neural models at the model rate with its own gains and equalisers, crossfading for 5 ms
+    whenever the wanted model changes, and back to the host rate.
+
+    Every model of the configuration is built and warmed in prepareToPlay, so a change of model
+    never loads anything on the audio thread.
+
+    Thread: construction and the setters on the message thread; prepareToPlay, reset and
+    releaseResources on the host's preparation thread, never during a block; processBlock on
+    the audio thread. No locks; the configuration's live fields are atomics.
+*/
+class AmpProcessor : public TarvikProcessorModuleBase
+{
+public:
+    inline static const juce::Identifier ampClipperInId { "ampClipperIn" };
+    inline static const juce::Identifier ampClipperOutId { "ampClipperOut" };
+    inline static const juce::Identifier ampDspOutId { "ampDspOut" };
+
+    using ModelContainer = TarvikAudio::ModelsManager::ModelContainer;
+    using Resampler = TarvikAudio::AudioResampler<8, 32, 8, false>;
+
+    AmpProcessor (SkipGate<float>& skipGate, std::unique_ptr<TorvaneConfigBase> config);
+    ~AmpProcessor() override;
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    using TarvikProcessorModuleBase::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void reset() override;
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    /** Stores the gain knob (0..1); with resetState, jumps the current model's state to it. */
+    void setDelvinParam (float knobValue, bool resetState);
+    void setClipperIOParams (float inputDb, float outputDb);
+    /** The first argument is not used; outputDb trims every model chain's output. */
+    void setGainParameters (float unused, float outputDb);
+
+    /** The owned configuration (null only for a module built without one, which passes audio through). */
+    TorvaneConfigBase* getConfig() noexcept { return config.get(); }
+    const TorvaneConfigBase* getConfig() const noexcept { return config.get(); }
+
+    juce::ValueTree getModuleTree() const { return moduleTree; }
+    TarvikAudio::ModelsManager& getModelsManager() noexcept { return modelsManager; }
+    const Resampler& getResampler() const noexcept { return resampler; }
+
+    /** The state of the model registered under id (also for a model without container: the null key). */
+    AmpModelState* getModelState (const juce::Identifier& id) noexcept;
+
+    /** Model that plays now, and whether a crossfade runs. */
+    juce::Identifier getPlayingModelId() noexcept { return modelsManager.getCrossfader().currentId; }
+    bool isCrossfading() noexcept { return modelsManager.getCrossfader().isCrossfading; }
+
+private:
+    void setDefaultDevValues();
+    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int numChannels);
+    void runEngineChain (ModelContainer* container, AmpModelState* state, juce::dsp::AudioBlock<float>& block) noexcept;
+    AmpModelState* findState (ModelContainer* container) noexcept;
+    void reportMissingModel();
+
+    static float decibelsToGain (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
+
+    TarvikAudio::ModelsManager modelsManager;
+    TorvaneConfigBase::ModelStateMap modelStates;
+    TarvikAudio::ModelsManager::CooldownThreadPool cooldownPool;
+    std::unique_ptr<TorvaneConfigBase> config;
+    Resampler resampler;
+    chowdsp::SoftClipper<15, float> softClipper;
+    std::vector<float> softClipperScratch;
+    SkipGate<float>& skipGate;
+    std::atomic<bool> nonRealtime { false };
+    juce::AudioBuffer<float> incomingModelBuffer;
+
+    int preparedBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpProcessor)
+};
