@@ -333,3 +333,16 @@ TEST (AmpProcessor, WithoutConfigurationTheModulePassesAudioThrough)
     amp.processBlock (buffer, midi);
     EXPECT_EQ (buffer.getSample (0, 5), 0.7f);
 }
+
+TEST (AmpProcessor, InputTrimAtMinus100dBFeedsSilence)
+{
+    Rig a, b;
+    b.config->clipperInputDb = -100.0f;
+    a.prepare (48000.0, 256);
+    b.prepare (48000.0, 256);
+    const auto x = ta::test::pluckedString (110.0, 48000.0, 256 * 8, 0.5f);
+    const auto silentOut = render (*a.amp, std::vector<float> (x.size(), 0.0f), 256);
+    const auto trimmedOut = render (*b.amp, x, 256);
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR (trimmedOut[i], silentOut[i], 1.0e-7f) << i; // both only carry the warm-up's decaying residue
+}

@@ -158,3 +158,140 @@ TEST (SmoothedParameterBuffer, NeverWritesPastThePreparedBlock)
     s.process (1.0f, 1000);
     EXPECT_EQ (s.buffer.size(), 16u);
 }
+
+namespace
+{
+AmpModelState::Params channelOneWithPedal()
+{
+    // The documented record of channel 1 with the pedal: gains only, equalisers off.
+    AmpModelState::Params p;
+    p.inGainMinDb = -36.0f;
+    p.inGainMaxDb = 9.0f;
+    p.outGainMinDb = 0.0f;
+    p.outGainMaxDb = -1.0f;
+    p.outTrimDb = -0.2f;
+    return p;
+}
+} // namespace
+
+TEST (AmpModelState, GainLawFromTheKnob)
+{
+    AmpModelState state (channelOneWithPedal());
+    struct Case { float knob, inDb, outDb; };
+    for (const auto& c : { Case { 0.0f, -36.0f, -0.2f }, Case { 0.5f, -13.5f, -0.7f }, Case { 1.0f, 9.0f, -1.2f } })
+    {
+        EXPECT_NEAR (state.getInputLevelDb (c.knob), c.inDb, 1.0e-5f);
+        EXPECT_NEAR (state.getOutputLevelDb (c.knob), c.outDb, 1.0e-5f);
+    }
+    EXPECT_NEAR (state.getInputGain (0.5f), 0.211349f, 1.0e-6f);
+    EXPECT_NEAR (state.getOutputGain (0.5f), 0.922571f, 1.0e-6f);
+    EXPECT_EQ (AmpModelState::levelToGain (-100.0f), 0.0f);
+    EXPECT_GT (AmpModelState::levelToGain (-99.9f), 0.0f);
+}
+
+TEST (AmpModelState, ResetThenProcessGivesConstantBuffers)
+{
+    AmpModelState state (channelOneWithPedal());
+    juce::dsp::ProcessSpec spec { 96000.0, 1024, 2 };
+    state.prepare (spec);
+    state.reset (0.5f);
+    state.processSmoothers (0.5f, 1024);
+    for (int i = 0; i < 1024; ++i)
+    {
+        ASSERT_NEAR (state.inGain.getSmoothedBuffer()[i], 0.211349f, 1.0e-6f);
+        ASSERT_NEAR (state.outGain.getSmoothedBuffer()[i], 0.922571f, 1.0e-6f);
+        ASSERT_EQ (state.knobSmoother.buffer[(size_t) i], 0.5f);
+    }
+}
+
+TEST (AmpModelState, KnobChangeRampsGainsAlongAnExponentialPathIn50ms)
+{
+    AmpModelState state (channelOneWithPedal());
+    juce::dsp::ProcessSpec spec { 96000.0, 480, 2 };
+    state.prepare (spec);
+    state.reset (0.0f);
+
+    const float from = state.getInputGain (0.0f), to = state.getInputGain (1.0f);
+    std::vector<float> gains;
+    for (int b = 0; b < 12; ++b)
+    {
+        state.processSmoothers (1.0f, 480);
+        gains.insert (gains.end(), state.inGain.getSmoothedBuffer(), state.inGain.getSmoothedBuffer() + 480);
+    }
+
+    // 0.05 s at 96 kHz: the target is reached after 4800 samples, along equal steps in decibels.
+    EXPECT_NEAR (gains[4799], to, to * 1.0e-4f);
+    EXPECT_EQ (gains.back(), gains[4799]);
+    const double dbPerSample = (juce::Decibels::gainToDecibels ((double) to) - juce::Decibels::gainToDecibels ((double) from)) / 4800.0;
+    for (int i : { 0, 1200, 2400, 3600 })
+        EXPECT_NEAR (juce::Decibels::gainToDecibels ((double) gains[(size_t) i]),
+                     juce::Decibels::gainToDecibels ((double) from) + dbPerSample * (i + 1), 0.01) << i;
+}
+
+TEST (AmpModelState, EqualisersFollowTheRecord)
+{
+    auto record = channelOneWithPedal();
+    record.preEqOn = false;
+    record.postEqOn = true;
+    record.postBands[0] = { FilterType::peak, 83.0f, 0.52f, 0.3959798f };
+    record.preBands[1] = { FilterType::highShelf, 3000.0f, 6.0f, 0.7f }; // ignored: pre-EQ off
+
+    AmpModelState state (record);
+    juce::dsp::ProcessSpec spec { 96000.0, 512, 2 };
+    state.prepare (spec);
+
+    EXPECT_TRUE (state.preEq.bypassed);
+    EXPECT_FALSE (state.postEq.bypassed);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int band = 0; band < 5; ++band)
+        {
+            const auto& b = state.preEq[ch].bands[(size_t) band];
+            EXPECT_EQ (b.type.load(), FilterType::flat);
+            EXPECT_EQ (b.frequency.load(), 1000.0f);
+            EXPECT_EQ (b.q.load(), 0.707f);
+            EXPECT_EQ (b.gainDb.load(), 0.0f);
+        }
+        EXPECT_EQ (state.postEq[ch].bands[0].frequency.load(), 83.0f);
+        EXPECT_EQ (state.postEq[ch].bands[0].type.load(), FilterType::peak);
+        EXPECT_EQ (state.postEq[ch].sampleRate.load(), 96000.0);
+    }
+
+    // Flat bands pass the signal unchanged.
+    auto x = ta::test::pluckedString (110.0, 96000.0, 512);
+    auto y = x;
+    state.preEq[0].process (y.data(), 512);
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ (y[i], x[i]);
+
+    // The post band boosts around 83 Hz by its 0.52 dB.
+    const auto& c = state.postEq[1].getCoefficients (0);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (c.getMagnitudeForFrequency (83.0, 96000.0)), 0.52, 0.01);
+}
+
+TEST (AmpModelState, SmoothersNeverWritePastThePreparedBlock)
+{
+    AmpModelState state (channelOneWithPedal());
+    juce::dsp::ProcessSpec spec { 96000.0, 64, 2 };
+    state.prepare (spec);
+    state.reset (0.0f);
+    state.processSmoothers (1.0f, 10000);
+    EXPECT_EQ (state.getPreparedBlockSize(), 64);
+    EXPECT_EQ (state.knobSmoother.buffer.size(), 64u);
+}
+
+TEST (SoftClipper, DocumentedCurve)
+{
+    using Clipper = chowdsp::SoftClipper<15, float>;
+    struct Case { float x, y; };
+    const auto curve = [] (float x)
+    {
+        const float u = juce::jlimit (-1.0f, 1.0f, x * 14.0f / 15.0f);
+        return 15.0f / 14.0f * (u - std::pow (u, 15.0f) / 15.0f);
+    };
+    for (float x : { 0.0f, 0.1f, -0.5f, 0.9f, 1.0f, -1.2f })
+        EXPECT_NEAR (Clipper::processSample (x), curve (x), 1.0e-6f) << x;
+    EXPECT_FLOAT_EQ (Clipper::processSample (2.0f), 1.0f);
+    EXPECT_FLOAT_EQ (Clipper::processSample (-2.0f), -1.0f);
+}
