@@ -346,3 +346,58 @@ TEST (AmpProcessor, InputTrimAtMinus100dBFeedsSilence)
     for (size_t i = 0; i < x.size(); ++i)
         ASSERT_NEAR (trimmedOut[i], silentOut[i], 1.0e-7f) << i; // both only carry the warm-up's decaying residue
 }
+
+TEST (AmpProcessor, MonoBlockUsesOnlyChannelZeroOfTheModel)
+{
+    Rig rig;
+    rig.prepare (48000.0, 128);
+    auto* container = rig.amp->getModelsManager().getContainer (TestConfig::modelA);
+    ASSERT_NE (container, nullptr);
+    const float s1 = container->highPass.s1[1], s2 = container->highPass.s2[1];
+    const float s1Zero = container->highPass.s1[0];
+
+    juce::AudioBuffer<float> mono (1, 128);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 10; ++b)
+    {
+        for (int i = 0; i < 128; ++i)
+            mono.setSample (0, i, 0.3f * std::sin (0.05f * (float) (b * 128 + i)));
+        rig.amp->processBlock (mono, midi);
+    }
+
+    EXPECT_EQ (container->highPass.s1[1], s1);
+    EXPECT_EQ (container->highPass.s2[1], s2);
+    EXPECT_NE (container->highPass.s1[0], s1Zero);
+}
+
+TEST (AmpProcessor, SecondChangeMidFadeReplacesTheTargetWithoutResettingIt)
+{
+    Rig rig;
+    rig.config->knobValue = 0.6f;
+    rig.prepare (96000.0, 128);
+    auto* stateC = rig.amp->getModelState (TestConfig::modelC);
+    ASSERT_NE (stateC, nullptr);
+    auto& xf = rig.amp->getModelsManager().getCrossfader();
+
+    float rampBefore = 0.0f;
+    const auto x = sineSignal (220.0, 96000.0, 128 * 10, 0.3f);
+    render (*rig.amp, x, 128, [&] (int block)
+    {
+        if (block == 1)
+            rig.config->modelSelector = 1;
+        if (block == 3)
+        {
+            rampBefore = xf.rampBuffer[127];
+            stateC->reset (0.9f); // a state apart from the knob, to see whether the switch resets it
+            rig.config->modelSelector = 2;
+        }
+        if (block == 4)
+        {
+            EXPECT_EQ (xf.targetId, TestConfig::modelC);
+            EXPECT_NEAR (xf.rampBuffer[0], rampBefore + 1.0f / 480.0f, 1.0e-5f);
+            // Ramping from the knob-0.9 gain towards the knob-0.6 gain, not jumped to it.
+            EXPECT_GT (std::abs (stateC->inGain.getSmoothedBuffer()[0] - stateC->getInputGain (0.6f)), 1.0e-3f);
+        }
+    });
+    EXPECT_EQ (rig.amp->getPlayingModelId(), TestConfig::modelC);
+}
