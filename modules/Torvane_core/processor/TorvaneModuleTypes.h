@@ -5,6 +5,6 @@
 // of its alias here.
 using TorvaneAmpModule = TorvaneStandIns::AmpProcessor;       // -> AmpProcessor
 using TorvaneAmpConfig = TorvaneStandIns::TorvaneConfigBase;  // -> TorvaneConfigBase (lands with the amp)
-using TorvaneCabModule = TorvaneStandIns::CabProcessor;       // -> CabProcessor
-using TorvaneCabConfig = TorvaneStandIns::CabConfig;          // -> CabConfig (lands with the cabinet)
-using TorvaneVexaModule = TorvaneStandIns::VEXA1Processor;    // -> VEXA1Processor
+using TorvaneCabModule = CabProcessor;
+using TorvaneCabConfig = CabConfig;
+using TorvaneVexaModule = VEXA1Processor;
