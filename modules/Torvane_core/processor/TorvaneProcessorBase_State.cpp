@@ -547,10 +547,15 @@ void TorvaneProcessorBase::loadGraphState (juce::XmlElement& graphXml)
     // node keeps its state instead of taking a default one.
     juce::XmlElement usable (graphXml.getTagName());
     std::map<juce::uint32, const juce::XmlElement*> savedFilters;
+    int numFilters = 0;
     for (auto* e : graphXml.getChildIterator())
     {
         if (e->getTagName().equalsIgnoreCase (Graph::filterAttrName))
         {
+            // The graph reader stops there too; checking the rest would only cost time.
+            if (++numFilters > Graph::maxFiltersToRead)
+                continue;
+
             if (! isUsableModuleState (*e))
             {
                 juce::Logger::writeToLog ("Error: saved state of node " + propertyOfFilter (*e, Graph::nodeId)
