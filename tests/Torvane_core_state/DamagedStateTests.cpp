@@ -93,6 +93,16 @@ juce::MemoryBlock wrappedText (const juce::String& text)
     return out.getMemoryBlock();
 }
 
+juce::MemoryBlock wrappedBytes (const char* text, size_t length)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) length);
+    out.write (text, length);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 juce::String deeplyNested (const juce::String& open, const juce::String& inner, const juce::String& close, int depth)
 {
     juce::MemoryOutputStream out;
@@ -115,6 +125,9 @@ TEST_F (DamagedState, BlocksThatAreNotAStateChangeNothing)
         const char* logLine;
     };
 
+    // A four-byte lead with nothing after it: the framework's parser would step past the end.
+    static const char invalidUtf8[] = "<TorvaneState versionNumber=\"1.0.246\" customIrPath=\"\xf0";
+
     std::vector<Case> cases = {
         { "random bytes", randomBytes (4096, 1, false), "Error: stateXml is null. Can not load state." },
         { "random bytes behind a valid header", randomBytes (4096, 2, true), "Error: stateXml is null. Can not load state." },
@@ -126,6 +139,7 @@ TEST_F (DamagedState, BlocksThatAreNotAStateChangeNothing)
         { "parameters nested 80 deep",
           wrappedText (deeplyNested ("<TorvaneState versionNumber=\"1.0.246\" uiWidth=\"1500\"><PARAMETERS>", {}, "</PARAMETERS></TorvaneState>", 80)),
           "Error: state XML is nested deeper than" },
+        { "text ending inside a UTF-8 character", wrappedBytes (invalidUtf8, sizeof (invalidUtf8) - 1), "Error: state XML is not valid UTF-8 text" },
         { "legacy block nested 300000 deep", wrappedText (deeplyNested ("<Old uiWidth=\"1500\">", {}, "</Old>", 300000)),
           "Error: state XML is nested deeper than" },
     };
@@ -288,6 +302,7 @@ TEST_F (DamagedState, DamagedModuleStatesLeaveTheLiveModulesAsTheyWere)
         asBlock (deeplyNested ("<VEXA1>", {}, "</VEXA1>", 100000)),
         asBlock ("<VEXA1 vexaDrive=\"1\" base64:blob=\"-1.AAAA\"/>"),
         asBlock ("<VEXA1><CHILD base64:blob=\"3000000000.AA\"/></VEXA1>"),
+        juce::MemoryBlock ("<VEXA1 vexaDrive=\"\xe0", 19).toBase64Encoding(),
     };
 
     for (const auto& bad : badStates)

@@ -123,6 +123,13 @@ int xmlNestingDepth (const char* text, size_t length, int limit)
     return deepest;
 }
 
+// The framework steps through UTF-8 text by the lengths its lead bytes claim; a lead byte near the
+// end of a damaged text would carry its parser past the terminating zero.
+bool isValidUtf8 (const char* text, size_t length)
+{
+    return juce::CharPointer_UTF8::isValidString (text, (int) juce::jmin (length, (size_t) std::numeric_limits<int>::max()));
+}
+
 bool isShallowEnough (const juce::String& xmlText)
 {
     return xmlNestingDepth (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8(), maxXmlDepth) <= maxXmlDepth;
@@ -165,6 +172,12 @@ std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBy
 
     const auto* text = static_cast<const char*> (data) + 8;
     const auto textLength = (size_t) juce::jmin (sizeInBytes - 8, stringLength);
+    if (! isValidUtf8 (text, textLength))
+    {
+        juce::Logger::writeToLog ("Error: state XML is not valid UTF-8 text");
+        return {};
+    }
+
     if (xmlNestingDepth (text, textLength, maxXmlDepth) > maxXmlDepth)
     {
         juce::Logger::writeToLog ("Error: state XML is nested deeper than " + juce::String (maxXmlDepth) + " levels");
@@ -295,6 +308,9 @@ bool isUsableModuleState (const juce::XmlElement& filter)
 
         juce::MemoryBlock state;
         if (! ta::ByteBlockText::decode (e->getAllSubText().trim(), state))
+            return false;
+
+        if (! isValidUtf8 (static_cast<const char*> (state.getData()), state.getSize()))
             return false;
 
         const auto text = state.toString();
