@@ -194,6 +194,14 @@ TEST_F (DamagedState, ARejectedImpulseResponseMeansNoneAndTheRestLoads)
         return block.toBase64Encoding();
     };
 
+    // A response with one bad sample in it, stored as float.
+    const auto withSample = [] (float bad)
+    {
+        auto ir = decayingNoise (1, 4800, 6);
+        ir.setSample (0, 100, bad);
+        return wavText (ir, 48000.0);
+    };
+
     struct Case
     {
         const char* what;
@@ -217,6 +225,8 @@ TEST_F (DamagedState, ARejectedImpulseResponseMeansNoneAndTheRestLoads)
         { "rate far too low", validData, "100" },
         { "rate missing", validData, "" },
         { "no data", "", "48000" },
+        { "a sample that is not a number", withSample (std::numeric_limits<float>::quiet_NaN()), "48000" },
+        { "an infinite sample", withSample (-std::numeric_limits<float>::infinity()), "48000" },
     };
 
     for (const auto& c : cases)

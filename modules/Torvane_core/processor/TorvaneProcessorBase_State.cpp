@@ -284,6 +284,20 @@ juce::AudioBuffer<float> decodeStoredImpulseResponse (const juce::String& text, 
         juce::Logger::writeToLog ("Error: stored impulse response holds no samples");
         return {};
     }
+
+    // One NaN or infinity in a float WAV would turn the cabinet's whole output into NaN.
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto* samples = buffer.getReadPointer (ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            if (! std::isfinite (samples[i]))
+            {
+                juce::Logger::writeToLog ("Error: stored impulse response holds samples that are not numbers");
+                return {};
+            }
+        }
+    }
     return buffer;
 }
 
