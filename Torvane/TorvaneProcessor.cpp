@@ -8,7 +8,7 @@
 // configuration without its models. Switching is the one line of ProductAmpConfig below.
 namespace TorvaneStandIns
 {
-class Hollow450Config : public TorvaneConfigBase
+class Hollow450Config : public TorvaneAmpConfig
 {
 public:
     juce::Identifier getCurrentModelId() const override

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "../state/GuiStateListener.h"
-#include "TorvaneModuleStandIns.h"
 #include "TorvaneModuleTypes.h"
 #include "TorvaneUILoading.h"
 #include "GraphPanelHelpers.h"
