@@ -41,17 +41,20 @@ public:
         {
             const int in = l == 0 ? spec.inputSize : h;
             auto& st = storage[size_t (l)];
-            st.columns.assign (size_t (in + h) * 4 * size_t (hp), 0.0f);
+            st.weights.assign (size_t (in + h) * 4 * size_t (hp), 0.0f);
             st.bias.assign (4 * size_t (hp), 0.0f);
             st.h.assign (size_t (hp), 0.0f);
             st.c.assign (size_t (hp), 0.0f);
 
-            // Column j holds, for each gate q and unit u, W[q * H + u][j].
+            // Row q * H + u (gate q, unit u) goes to lane u % width of gate vector q * nv + u / width.
+            const int nv = hp / width;
             for (int row = 0; row < 4 * h; ++row)
             {
                 const int q = row / h, u = row % h;
+                const size_t gv = size_t (q * nv + u / width);
                 for (int j = 0; j < in + h; ++j)
-                    st.columns[size_t (j) * 4 * size_t (hp) + size_t (q) * size_t (hp) + size_t (u)] = w[size_t (row) * size_t (in + h) + size_t (j)];
+                    st.weights[(gv * size_t (in + h) + size_t (j)) * size_t (width) + size_t (u % width)]
+                        = w[size_t (row) * size_t (in + h) + size_t (j)];
             }
             w += 4 * h * (in + h);
             for (int row = 0; row < 4 * h; ++row)
@@ -70,7 +73,7 @@ public:
             L.inputSize = in;
             L.hidden = h;
             L.paddedHidden = hp;
-            L.columns = st.columns.data();
+            L.weights = st.weights.data();
             L.bias = st.bias.data();
             L.h = st.h.data();
             L.c = st.c.data();
@@ -123,7 +126,7 @@ public:
 private:
     struct LayerStorage
     {
-        std::vector<float> columns, bias, h, c;
+        std::vector<float> weights, bias, h, c;
     };
 
     struct InitialState

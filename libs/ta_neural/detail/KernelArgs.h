@@ -66,7 +66,9 @@ struct LstmLayerData
     int inputSize = 1;
     int hidden = 1;
     int paddedHidden = 1;
-    const float* columns = nullptr;  // (inputSize + hidden) columns of 4 * paddedHidden (gates i, f, g, o)
+    // Gate vector gv (gates i, f, g, o, each paddedHidden / W vectors) holds, for input column j
+    // (the layer input, then the hidden state), W weights at weights[(gv * columns + j) * W].
+    const float* weights = nullptr;
     const float* bias = nullptr;     // 4 * paddedHidden
     float* h = nullptr;              // paddedHidden
     float* c = nullptr;              // paddedHidden

@@ -26,20 +26,24 @@ TA_NEURAL_INLINE T weight (const float* p, int index)
 
 TA_NEURAL_INLINE T vexp (T x)
 {
-    // exp(x) = 2^n * exp(r), r = x - n ln2 in [-ln2/2, ln2/2]; degree-6 polynomial (rel. error ~2e-7).
+    // exp(x) = 2^n * exp(r), r = x - n ln2 in [-ln2/2, ln2/2]; degree-7 Taylor-like polynomial
+    // (relative error ~2e-7). n is rounded by adding 1.5 * 2^23, which leaves n in the low
+    // mantissa bits; the polynomial uses Estrin's scheme to keep the dependency chain short
+    // (the LSTM recurrence waits for it every sample).
+    const T magic = V::set (12582912.0f);
     x = V::min (V::max (x, V::set (-87.3f)), V::set (88.3f));
-    const auto n = V::roundToInt (V::mul (x, V::set (1.44269504088896341f)));
-    const T nf = V::toFloat (n);
+    const T shifted = V::fma (x, V::set (1.44269504088896341f), magic);
+    const T nf = V::sub (shifted, magic);
     T r = V::fnma (nf, V::set (0.693359375f), x);
     r = V::fnma (nf, V::set (-2.12194440e-4f), r);
-    T p = V::set (1.9875691500e-4f);
-    p = V::fma (p, r, V::set (1.3981999507e-3f));
-    p = V::fma (p, r, V::set (8.3334519073e-3f));
-    p = V::fma (p, r, V::set (4.1665795894e-2f));
-    p = V::fma (p, r, V::set (1.6666665459e-1f));
-    p = V::fma (p, r, V::set (5.0000001201e-1f));
-    const T y = V::fma (p, V::mul (r, r), V::add (r, V::set (1.0f)));
-    return V::mul (y, V::pow2 (n));
+    const T r2 = V::mul (r, r);
+    const T p01 = V::fma (V::set (1.6666665459e-1f), r, V::set (5.0000001201e-1f));
+    const T p23 = V::fma (V::set (8.3334519073e-3f), r, V::set (4.1665795894e-2f));
+    const T p45 = V::fma (V::set (1.9875691500e-4f), r, V::set (1.3981999507e-3f));
+    const T r4 = V::mul (r2, r2);
+    const T p = V::fma (p45, r4, V::fma (p23, r2, p01));
+    const T y = V::fma (p, r2, V::add (r, V::set (1.0f)));
+    return V::mul (y, V::pow2FromRounded (shifted));
 }
 
 TA_NEURAL_INLINE T vsigmoid (T x)
@@ -287,11 +291,11 @@ void layerKernel (const LayerArgs& a)
         layerTile<CT, KT, OB, 1> (a, t);
 }
 
-// Register budget: OB x TT accumulators, TT inputs and a broadcast weight must fit the vector
-// registers (16, or 32 with AVX-512); 8 (16) independent accumulators keep both FMA pipes busy
-// while the loads of inputs and weights stay below the FMA count.
-constexpr int maxOutputBlock = V::registers >= 32 ? 8 : 4;
-constexpr int accumulators = V::registers >= 32 ? 16 : 8;
+// Register budget (V::maxOutputBlock, V::accumulators): OB x TT accumulators, TT inputs and a
+// broadcast weight must fit the vector registers; enough independent accumulators keep both FMA
+// pipes busy while the loads of inputs and weights stay below the FMA count.
+constexpr int maxOutputBlock = V::maxOutputBlock;
+constexpr int accumulators = V::accumulators;
 
 constexpr int fixedOutputBlock (int channels)
 {
@@ -356,12 +360,29 @@ inline void mixRows (const MixArgs& m)
 }
 
 //==============================================================================
-// LSTM: one sample at a time (the recurrence allows no parallelism over time); vectors run over
-// the padded gate rows. NV = vectors per gate when known at compile time (0: any).
+// LSTM: one sample at a time (the recurrence allows no parallelism over time), vectors over the
+// padded gate rows. The latency of one step bounds the speed, so each gate vector sums its
+// inputs in LP independent partial sums, and four gate vectors are in flight at once.
 
-template <int NV, bool FastTanh>
+// c = sigmoid(f) * c + sigmoid(i) * tanh(g); h = sigmoid(o) * tanh(c)
+template <bool FastTanh>
+TA_NEURAL_INLINE void lstmCell (T iIn, T fIn, T gIn, T oIn, float* cState, float* hState)
+{
+    const T ig = vsigmoid (iIn);
+    const T fg = vsigmoid (fIn);
+    const T gg = FastTanh ? vfastTanh (gIn) : vtanh (gIn);
+    const T og = vsigmoid (oIn);
+    const T c = V::fma (fg, V::ld (cState), V::mul (ig, gg));
+    V::st (cState, c);
+    V::st (hState, V::mul (og, FastTanh ? vfastTanh (c) : vtanh (c)));
+}
+
+template <bool FastTanh>
 void lstmKernel (const LstmArgs& a)
 {
+    constexpr int BLK = 4;
+    constexpr int LP = V::lstmPartialSums;
+
     for (int s = 0; s < a.numSamples; ++s)
     {
         const float x = a.in[s];
@@ -370,72 +391,75 @@ void lstmKernel (const LstmArgs& a)
         for (int l = 0; l < a.numLayers; ++l)
         {
             LstmLayerData& L = a.layers[l];
-            const int nv = NV > 0 ? NV : L.paddedHidden / W;
-            const int hp = L.paddedHidden;
-            const float* col = L.columns;
+            const int nIn = L.inputSize;
+            const int cols = nIn + L.hidden;
+            const int nv = L.paddedHidden / W;
+            float* g = a.scratch;
 
-            if constexpr (NV > 0)
+            for (int gv0 = 0; gv0 < 4 * nv; gv0 += BLK)
             {
-                T g[4][size_t (NV > 0 ? NV : 1)];
+                const float* w = L.weights + static_cast<ptrdiff_t> (gv0) * cols * W;
+                T acc[BLK][LP];
                 TA_NEURAL_UNROLL
-                for (int q = 0; q < 4; ++q)
-                    TA_NEURAL_UNROLL
-                    for (int v = 0; v < NV; ++v)
-                        g[q][v] = V::ld (L.bias + q * hp + v * W);
-
-                for (int j = 0; j < L.inputSize; ++j, col += 4 * hp)
+                for (int b = 0; b < BLK; ++b)
                 {
-                    const T u = V::set (input[j]);
+                    acc[b][0] = V::ld (L.bias + (gv0 + b) * W);
                     TA_NEURAL_UNROLL
-                    for (int q = 0; q < 4; ++q)
-                        TA_NEURAL_UNROLL
-                        for (int v = 0; v < NV; ++v)
-                            g[q][v] = V::fma (V::ld (col + q * hp + v * W), u, g[q][v]);
-                }
-                for (int j = 0; j < L.hidden; ++j, col += 4 * hp)
-                {
-                    const T u = V::set (L.h[j]);
-                    TA_NEURAL_UNROLL
-                    for (int q = 0; q < 4; ++q)
-                        TA_NEURAL_UNROLL
-                        for (int v = 0; v < NV; ++v)
-                            g[q][v] = V::fma (V::ld (col + q * hp + v * W), u, g[q][v]);
+                    for (int p = 1; p < LP; ++p)
+                        acc[b][p] = V::zero();
                 }
 
+                // Column j of block b is at w + (b * cols + j) * W.
+                const auto accumulate = [&] (const float* values, int count, int firstColumn) TA_NEURAL_LAMBDA_INLINE
+                {
+                    int j = 0;
+                    for (; j + LP <= count; j += LP)
+                    {
+                        TA_NEURAL_UNROLL
+                        for (int p = 0; p < LP; ++p)
+                        {
+                            const T u = V::set (values[j + p]);
+                            TA_NEURAL_UNROLL
+                            for (int b = 0; b < BLK; ++b)
+                                acc[b][p] = V::fma (V::ld (w + (b * cols + firstColumn + j + p) * W), u, acc[b][p]);
+                        }
+                    }
+                    for (; j < count; ++j)
+                    {
+                        const T u = V::set (values[j]);
+                        TA_NEURAL_UNROLL
+                        for (int b = 0; b < BLK; ++b)
+                            acc[b][0] = V::fma (V::ld (w + (b * cols + firstColumn + j) * W), u, acc[b][0]);
+                    }
+                };
+                accumulate (input, nIn, 0);
+                accumulate (L.h, L.hidden, nIn);
+
+                T sums[BLK];
                 TA_NEURAL_UNROLL
-                for (int v = 0; v < NV; ++v)
+                for (int b = 0; b < BLK; ++b)
                 {
-                    const T ig = vsigmoid (g[0][v]);
-                    const T fg = vsigmoid (g[1][v]);
-                    const T gg = FastTanh ? vfastTanh (g[2][v]) : vtanh (g[2][v]);
-                    const T og = vsigmoid (g[3][v]);
-                    const T c = V::fma (fg, V::ld (L.c + v * W), V::mul (ig, gg));
-                    V::st (L.c + v * W, c);
-                    V::st (L.h + v * W, V::mul (og, FastTanh ? vfastTanh (c) : vtanh (c)));
+                    sums[b] = acc[b][0];
+                    TA_NEURAL_UNROLL
+                    for (int p = 1; p < LP; ++p)
+                        sums[b] = V::add (sums[b], acc[b][p]);
                 }
+
+                if (nv == 1)
+                {
+                    // All four gates in registers: no round trip through memory on the critical path.
+                    lstmCell<FastTanh> (sums[0], sums[1], sums[2], sums[3], L.c, L.h);
+                    break;
+                }
+
+                TA_NEURAL_UNROLL
+                for (int b = 0; b < BLK; ++b)
+                    V::st (g + (gv0 + b) * W, sums[b]);
             }
-            else
-            {
-                float* g = a.scratch;
-                for (int i = 0; i < 4 * hp; i += W)
-                    V::st (g + i, V::ld (L.bias + i));
-                for (int j = 0; j < L.inputSize + L.hidden; ++j, col += 4 * hp)
-                {
-                    const T u = V::set (j < L.inputSize ? input[j] : L.h[j - L.inputSize]);
-                    for (int i = 0; i < 4 * hp; i += W)
-                        V::st (g + i, V::fma (V::ld (col + i), u, V::ld (g + i)));
-                }
-                for (int v = 0; v < nv; ++v)
-                {
-                    const T ig = vsigmoid (V::ld (g + v * W));
-                    const T fg = vsigmoid (V::ld (g + hp + v * W));
-                    const T gg = FastTanh ? vfastTanh (V::ld (g + 2 * hp + v * W)) : vtanh (V::ld (g + 2 * hp + v * W));
-                    const T og = vsigmoid (V::ld (g + 3 * hp + v * W));
-                    const T c = V::fma (fg, V::ld (L.c + v * W), V::mul (ig, gg));
-                    V::st (L.c + v * W, c);
-                    V::st (L.h + v * W, V::mul (og, FastTanh ? vfastTanh (c) : vtanh (c)));
-                }
-            }
+
+            for (int v = 0; v < nv && nv > 1; ++v)
+                lstmCell<FastTanh> (V::ld (g + v * W), V::ld (g + (nv + v) * W), V::ld (g + (2 * nv + v) * W),
+                                    V::ld (g + (3 * nv + v) * W), L.c + v * W, L.h + v * W);
             input = L.h;
         }
 
@@ -447,22 +471,9 @@ void lstmKernel (const LstmArgs& a)
     }
 }
 
-template <bool FastTanh>
-LstmFunction selectLstmFor (int vectorsPerGate)
+inline LstmFunction selectLstmKernel (int, bool fastTanh)
 {
-    switch (vectorsPerGate)
-    {
-        case 1: return &lstmKernel<1, FastTanh>;
-        case 2: return &lstmKernel<2, FastTanh>;
-        case 3: return &lstmKernel<3, FastTanh>;
-        case 4: return &lstmKernel<4, FastTanh>;
-        default: return &lstmKernel<0, FastTanh>;
-    }
-}
-
-inline LstmFunction selectLstmKernel (int paddedHidden, bool fastTanh)
-{
-    return fastTanh ? selectLstmFor<true> (paddedHidden / W) : selectLstmFor<false> (paddedHidden / W);
+    return fastTanh ? &lstmKernel<true> : &lstmKernel<false>;
 }
 
 inline const KernelTable& kernelTable()

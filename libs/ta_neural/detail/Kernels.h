@@ -15,16 +15,19 @@
  #define TA_NEURAL_UNROLL
  #define TA_NEURAL_UNROLL_IF_FIXED
  #define TA_NEURAL_NO_UNROLL
+ #define TA_NEURAL_LAMBDA_INLINE
 #elif defined(__clang__)
  #define TA_NEURAL_INLINE inline __attribute__((always_inline))
  #define TA_NEURAL_UNROLL _Pragma ("unroll")
  #define TA_NEURAL_UNROLL_IF_FIXED _Pragma ("unroll 8")
  #define TA_NEURAL_NO_UNROLL _Pragma ("nounroll")
+ #define TA_NEURAL_LAMBDA_INLINE __attribute__((always_inline))
 #else
  #define TA_NEURAL_INLINE inline __attribute__((always_inline))
  #define TA_NEURAL_UNROLL _Pragma ("GCC unroll 32")
  #define TA_NEURAL_UNROLL_IF_FIXED _Pragma ("GCC unroll 16")
  #define TA_NEURAL_NO_UNROLL _Pragma ("GCC unroll 1")
+ #define TA_NEURAL_LAMBDA_INLINE __attribute__((always_inline))
 #endif
 
 // The kernels are the engine's whole cost; keep them optimised in unoptimised (debug) builds too.
@@ -44,8 +47,10 @@ namespace generic
     struct V
     {
         static constexpr int W = 4;
-        static constexpr int registers = 16;
+        static constexpr int maxOutputBlock = 4;
+        static constexpr int accumulators = 8;
         static constexpr int weightRepeat = 1;
+        static constexpr int lstmPartialSums = 2;
         struct T { float v[W]; };
         struct I { int32_t v[W]; };
 
@@ -80,6 +85,18 @@ namespace generic
             });
         }
         static TA_NEURAL_INLINE float hsum (T a) { float s = 0; for (int i = 0; i < W; ++i) s += a.v[i]; return s; }
+        static TA_NEURAL_INLINE T pow2FromRounded (T t)
+        {
+            return map ([&] (int i)
+            {
+                uint32_t bits;
+                std::memcpy (&bits, &t.v[i], sizeof (bits));
+                bits = (bits << 23) + 0x3f800000u;
+                float f;
+                std::memcpy (&f, &bits, sizeof (f));
+                return f;
+            });
+        }
     };
 
     #include "KernelBody.inl"
@@ -92,10 +109,14 @@ namespace sse2
     struct V
     {
         static constexpr int W = 4;
-        static constexpr int registers = 16;
+        // Without FMA each product needs a copy of the input (the multiply overwrites its operand),
+        // so one input vector serves eight output rows.
+        static constexpr int maxOutputBlock = 8;
+        static constexpr int accumulators = 8;
         // SSE2 has no broadcast load (it takes a load and a shuffle), so layer weights are stored
         // as four copies and used straight from memory.
         static constexpr int weightRepeat = 4;
+        static constexpr int lstmPartialSums = 2;
         using T = __m128;
         using I = __m128i;
 
@@ -125,6 +146,11 @@ namespace sse2
             const T s = _mm_add_ps (a, _mm_movehl_ps (a, a));
             return _mm_cvtss_f32 (_mm_add_ss (s, _mm_shuffle_ps (s, s, 1)));
         }
+        // t = n + 1.5 * 2^23 (n a small integer in the low mantissa bits) -> 2^n
+        static TA_NEURAL_INLINE T pow2FromRounded (T t)
+        {
+            return _mm_castsi128_ps (_mm_add_epi32 (_mm_slli_epi32 (_mm_castps_si128 (t), 23), _mm_set1_epi32 (0x3f800000)));
+        }
     };
 
     #include "KernelBody.inl"
@@ -143,8 +169,11 @@ namespace avx2
     struct V
     {
         static constexpr int W = 8;
-        static constexpr int registers = 16;
+        // 16 registers: 4 rows x 2 vectors of accumulators, 2 inputs, 1 weight.
+        static constexpr int maxOutputBlock = 4;
+        static constexpr int accumulators = 8;
         static constexpr int weightRepeat = 1;
+        static constexpr int lstmPartialSums = 2;
         using T = __m256;
         using I = __m256i;
 
@@ -175,6 +204,11 @@ namespace avx2
             s = _mm_add_ps (s, _mm_movehl_ps (s, s));
             return _mm_cvtss_f32 (_mm_add_ss (s, _mm_shuffle_ps (s, s, 1)));
         }
+        static TA_NEURAL_INLINE T pow2FromRounded (T t)
+        {
+            return _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_slli_epi32 (_mm256_castps_si256 (t), 23),
+                                                          _mm256_set1_epi32 (0x3f800000)));
+        }
     };
 
     #include "KernelBody.inl"
@@ -199,8 +233,11 @@ namespace avx512
     struct V
     {
         static constexpr int W = 16;
-        static constexpr int registers = 32;
+        // 32 registers: 8 rows x 2 vectors of accumulators.
+        static constexpr int maxOutputBlock = 8;
+        static constexpr int accumulators = 16;
         static constexpr int weightRepeat = 1;
+        static constexpr int lstmPartialSums = 4;
         using T = __m512;
         using I = __m512i;
 
@@ -235,6 +272,11 @@ namespace avx512
             return _mm512_castsi512_ps (_mm512_slli_epi32 (_mm512_add_epi32 (n, _mm512_set1_epi32 (127)), 23));
         }
         static TA_NEURAL_INLINE float hsum (T a) { return _mm512_reduce_add_ps (a); }
+        static TA_NEURAL_INLINE T pow2FromRounded (T t)
+        {
+            return _mm512_castsi512_ps (_mm512_add_epi32 (_mm512_slli_epi32 (_mm512_castps_si512 (t), 23),
+                                                          _mm512_set1_epi32 (0x3f800000)));
+        }
     };
 
     #include "KernelBody.inl"
