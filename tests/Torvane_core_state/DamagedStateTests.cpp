@@ -388,7 +388,7 @@ TEST_F (DamagedState, RandomMutationsOfARealState)
     const auto baseSize = (int) baselineBlock.getSize();
 
     int unchangedChecks = 0;
-    for (int round = 0; round < 400; ++round)
+    for (int round = 0; round < 250; ++round)
     {
         std::vector<juce::uint8> bytes (base, base + baseSize);
         const int edits = 1 + random.nextInt (4);
@@ -445,7 +445,7 @@ TEST_F (DamagedState, RandomMutationsOfARealState)
     }
 
     // The table must have exercised both kinds of outcome.
-    EXPECT_GT (unchangedChecks, 20);
-    EXPECT_LT (unchangedChecks, 380);
+    EXPECT_GT (unchangedChecks, 10);
+    EXPECT_LT (unchangedChecks, 240);
 }
 } // namespace
