@@ -194,12 +194,13 @@ TA_NEURAL_INLINE void layerTile (const LayerArgs& a, int t)
         }
 
         // Taps stay a loop (one body per tap keeps the code in the instruction cache and stops the
-        // compiler from hoisting every input load); input channels unroll when known.
+        // compiler from hoisting every input load); input channels unroll as far as the instruction
+        // set's registers allow (TA_NEURAL_UNROLL_INPUTS).
         const float* src = a.in + t - static_cast<ptrdiff_t> (a.dilation) * (K - 1);
         TA_NEURAL_NO_UNROLL
         for (int k = 0; k < K; ++k, src += a.dilation)
         {
-            TA_NEURAL_UNROLL_IF_FIXED
+            TA_NEURAL_UNROLL_INPUTS
             for (int i = 0; i < C; ++i)
             {
                 T h[size_t (TT)];
@@ -250,7 +251,7 @@ TA_NEURAL_INLINE void layerTile (const LayerArgs& a, int t)
         }
         ow += OB * R;
 
-        TA_NEURAL_UNROLL_IF_FIXED
+        TA_NEURAL_UNROLL_INPUTS
         for (int i = 0; i < C; ++i)
         {
             T h[size_t (TT)];

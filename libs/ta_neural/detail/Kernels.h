@@ -13,19 +13,22 @@
 #if defined(_MSC_VER) && ! defined(__clang__)
  #define TA_NEURAL_INLINE __forceinline
  #define TA_NEURAL_UNROLL
- #define TA_NEURAL_UNROLL_IF_FIXED
+ #define TA_NEURAL_UNROLL_ALL_INPUTS
+ #define TA_NEURAL_UNROLL_TWO_INPUTS
  #define TA_NEURAL_NO_UNROLL
  #define TA_NEURAL_LAMBDA_INLINE
 #elif defined(__clang__)
  #define TA_NEURAL_INLINE inline __attribute__((always_inline))
  #define TA_NEURAL_UNROLL _Pragma ("unroll")
- #define TA_NEURAL_UNROLL_IF_FIXED _Pragma ("unroll 8")
+ #define TA_NEURAL_UNROLL_ALL_INPUTS _Pragma ("unroll 16")
+ #define TA_NEURAL_UNROLL_TWO_INPUTS _Pragma ("unroll 2")
  #define TA_NEURAL_NO_UNROLL _Pragma ("nounroll")
  #define TA_NEURAL_LAMBDA_INLINE __attribute__((always_inline))
 #else
  #define TA_NEURAL_INLINE inline __attribute__((always_inline))
  #define TA_NEURAL_UNROLL _Pragma ("GCC unroll 32")
- #define TA_NEURAL_UNROLL_IF_FIXED _Pragma ("GCC unroll 16")
+ #define TA_NEURAL_UNROLL_ALL_INPUTS _Pragma ("GCC unroll 16")
+ #define TA_NEURAL_UNROLL_TWO_INPUTS _Pragma ("GCC unroll 2")
  #define TA_NEURAL_NO_UNROLL _Pragma ("GCC unroll 1")
  #define TA_NEURAL_LAMBDA_INLINE __attribute__((always_inline))
 #endif
@@ -42,6 +45,7 @@ namespace ta_neural::detail
 
 //==============================================================================
 // Portable reference: plain loops over four lanes (the compiler vectorises what it can).
+#define TA_NEURAL_UNROLL_INPUTS TA_NEURAL_UNROLL_ALL_INPUTS
 namespace generic
 {
     struct V
@@ -101,17 +105,19 @@ namespace generic
 
     #include "KernelBody.inl"
 } // namespace generic
+#undef TA_NEURAL_UNROLL_INPUTS
 
 #if TA_NEURAL_X86
 //==============================================================================
+// With 16 registers and no FMA, unrolling the input channels lets the compiler keep inputs in
+// registers and spill the accumulators, which serialises each output's sum.
+#define TA_NEURAL_UNROLL_INPUTS TA_NEURAL_UNROLL_TWO_INPUTS
 namespace sse2
 {
     struct V
     {
         static constexpr int W = 4;
-        // Without FMA each product needs a copy of the input (the multiply overwrites its operand),
-        // so one input vector serves eight output rows.
-        static constexpr int maxOutputBlock = 8;
+        static constexpr int maxOutputBlock = 4;
         static constexpr int accumulators = 8;
         // SSE2 has no broadcast load (it takes a load and a shuffle), so layer weights are stored
         // as four copies and used straight from memory.
@@ -155,6 +161,7 @@ namespace sse2
 
     #include "KernelBody.inl"
 } // namespace sse2
+#undef TA_NEURAL_UNROLL_INPUTS
 
 //==============================================================================
 #if defined(__clang__)
@@ -164,6 +171,7 @@ namespace sse2
  #pragma GCC target ("avx2,fma")
 #endif
 
+#define TA_NEURAL_UNROLL_INPUTS TA_NEURAL_UNROLL_ALL_INPUTS
 namespace avx2
 {
     struct V
@@ -213,6 +221,7 @@ namespace avx2
 
     #include "KernelBody.inl"
 } // namespace avx2
+#undef TA_NEURAL_UNROLL_INPUTS
 
 #if defined(__clang__)
  #pragma clang attribute pop
@@ -228,6 +237,7 @@ namespace avx2
  #pragma GCC target ("avx512f")
 #endif
 
+#define TA_NEURAL_UNROLL_INPUTS TA_NEURAL_UNROLL_ALL_INPUTS
 namespace avx512
 {
     struct V
@@ -281,6 +291,7 @@ namespace avx512
 
     #include "KernelBody.inl"
 } // namespace avx512
+#undef TA_NEURAL_UNROLL_INPUTS
 
 #if defined(__clang__)
  #pragma clang attribute pop
