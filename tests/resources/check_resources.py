@@ -6,7 +6,8 @@
 Checks the eight amp models (NAM JSON: keys, version, architecture, sample rate,
 config, dilations, weight count), the two cabinet impulse responses (RIFF WAVE,
 mono 32-bit IEEE float, 96 kHz, 23104 frames, finite samples) and the
-speaker-dynamics network (RTNeural dense layout 2-16-16-1, 337 values).
+speaker-dynamics network (RTNeural dense layout 2-16-16-1, 337 values, in the
+vexa/ sub-folder that is embedded under its own resource namespace).
 Exits non-zero and lists every problem found.
 """
 
@@ -140,7 +141,10 @@ def check_ir(path, problems):
         problems.append(f"{name}: format tag {tag}, {channels} channels, {rate} Hz, {bits} bits "
                         f"(expected IEEE float, mono, {IR_RATE} Hz, 32 bits)")
     off, size = chunks[b"data"]
-    if size != IR_FRAMES * 4 or off + size > len(data):
+    if off + size > len(data):
+        problems.append(f"{name}: the data chunk runs past the end of the file")
+        return
+    if size != IR_FRAMES * 4:
         problems.append(f"{name}: data chunk holds {size // 4} frames, expected {IR_FRAMES}")
         return
     samples = struct.unpack(f"<{IR_FRAMES}f", data[off:off + size])
@@ -168,6 +172,7 @@ def check_speaker_net(path, problems):
         problems.append(f"{name}: expected three layers")
         return
     total = 0
+    well_formed = True
     for i, (layer, (n_in, n_out, act)) in enumerate(zip(layers, shapes)):
         where = f"{name}: layer {i}"
         if layer.get("type") != "dense" or layer.get("activation") != act or layer.get("shape") != [None, n_out]:
@@ -176,20 +181,23 @@ def check_speaker_net(path, problems):
         w = layer.get("weights")
         if not isinstance(w, list) or len(w) != 2:
             problems.append(f"{where}: weights must be [kernel, bias]")
+            well_formed = False
             continue
         kernel, bias = w
         if (not isinstance(kernel, list) or len(kernel) != n_in
                 or any(not isinstance(r, list) or len(r) != n_out for r in kernel)):
             problems.append(f"{where}: kernel must be {n_in} x {n_out}")
+            well_formed = False
             continue
         if not isinstance(bias, list) or len(bias) != n_out:
             problems.append(f"{where}: bias must hold {n_out} values")
+            well_formed = False
             continue
         values = [v for r in kernel for v in r] + bias
         if not all(is_number(v) for v in values):
             problems.append(f"{where}: non-numeric or non-finite values")
         total += len(values)
-    if total != 337:
+    if well_formed and total != 337:
         problems.append(f"{name}: {total} values, expected 337")
 
 

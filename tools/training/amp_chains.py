@@ -129,7 +129,7 @@ def channel1(pedal):
         Stage(cascade(shelf(120.0, 1.5, False), peak(450.0, -4.0, 0.6), shelf(2500.0, 4.0, True)),
               1.5, lambda v: biased_clip(v, 0.1)),
     ]
-    out = cascade(hp1(60.0), peak(100.0, 2.0, 1.0), lp1(9000.0), lp1(12000.0))
+    out = cascade(hp1(60.0), peak(100.0, 2.0, 1.0), lp1(7500.0), lp1(10000.0))
     return Chain("ch1" + ("_pedal" if pedal else ""), stages, out,
                  MidBoostPedal(drive=14.0, level=1.6) if pedal else None)
 
@@ -142,7 +142,7 @@ def channel2(pedal):
         Stage(cascade(shelf(100.0, 3.0, False), peak(600.0, -6.0, 0.5), shelf(3000.0, 3.0, True)),
               1.2, lambda v: biased_clip(v, 0.08)),
     ]
-    out = cascade(hp1(50.0), peak(110.0, 3.0, 1.2), lp1(7000.0), lp1(11000.0))
+    out = cascade(hp1(50.0), peak(110.0, 3.0, 1.2), lp1(6500.0), lp1(9000.0))
     return Chain("ch2" + ("_pedal" if pedal else ""), stages, out,
                  MidBoostPedal(drive=10.0, level=1.4) if pedal else None)
 
@@ -168,12 +168,21 @@ def thd(y, freq=THD_FREQ, harmonics=20):
     return harm / (fund + 1e-20)
 
 
+def thd_plus_noise(y, freq=THD_FREQ):
+    """Everything but the fundamental over the fundamental, last second of y."""
+    seg = y[-FS:] - np.mean(y[-FS:])
+    spec = np.abs(np.fft.rfft(seg))
+    f = int(round(freq))
+    rest = np.sqrt(max(0.0, np.sum(spec ** 2) - spec[f] ** 2))
+    return rest / (spec[f] + 1e-20)
+
+
 def db_to_gain(db):
     return 10 ** (db / 20)
 
 
-def thd_curve(process, in_min_db, in_max_db, knobs):
-    return [thd(process(sine(TYPICAL_DI_PEAK * db_to_gain(in_min_db + (in_max_db - in_min_db) * k))))
+def thd_curve(process, in_min_db, in_max_db, knobs, measure=thd):
+    return [measure(process(sine(TYPICAL_DI_PEAK * db_to_gain(in_min_db + (in_max_db - in_min_db) * k))))
             for k in knobs]
 
 

@@ -3,7 +3,7 @@
 Additive plucked strings (inharmonic partials, frequency-dependent decay, pick and
 pickup position combs, pick click, resonant pickup low-pass) arranged into single
 notes across the neck, strummed chords, palm-muted chugs, bends, slides, sine
-sweeps and near-silent gaps. Everything comes from a seeded generator, so the
+sweeps, held tones and near-silent gaps. Everything comes from a seeded generator, so the
 material is the same on every run.
 """
 
@@ -100,6 +100,15 @@ def sine_sweep(rng, dur, level):
     return level * np.sin(phase) * fade
 
 
+def held_tone(rng, dur, level):
+    """A steady sine: saturation of sustained notes is what the ear judges first."""
+    n = int(dur * FS)
+    t = np.arange(n) / FS
+    f = np.exp(rng.uniform(np.log(70.0), np.log(1500.0)))
+    fade = np.minimum(1, np.minimum(t / 0.02, (dur - t) / 0.03))
+    return level * np.sin(2 * np.pi * f * t + rng.uniform(0, 2 * np.pi)) * np.clip(fade, 0, 1)
+
+
 def phrase(rng, seconds):
     """A random performance of the given length."""
     n = int(seconds * FS)
@@ -108,7 +117,7 @@ def phrase(rng, seconds):
     while pos < n:
         kind = rng.random()
         vel = 10 ** (rng.uniform(-26, 0) / 20)
-        if kind < 0.45:                                   # single notes across the neck
+        if kind < 0.42:                                   # single notes across the neck
             s, f = int(rng.integers(6)), int(rng.integers(0, 18))
             dur = rng.uniform(0.15, 1.4)
             curve = None
@@ -126,7 +135,7 @@ def phrase(rng, seconds):
                 curve = 2 ** (np.interp(np.arange(dn), [0, dn * 0.2, dn * 0.5, dn], [0, 0, steps, steps]) / 12)
             add(buf, pos, pluck(rng, note_hz(s, f), dur + 0.5, vel, pitch_curve=curve))
             pos += int(dur * FS)
-        elif kind < 0.65:                                 # strummed chord
+        elif kind < 0.6:                                  # strummed chord
             strings = chord_frets(rng)
             if rng.random() < 0.35:
                 strings = strings[::-1]                   # up-strum
@@ -136,7 +145,7 @@ def phrase(rng, seconds):
                 v = vel * 10 ** (rng.uniform(-4, 0) / 20)
                 add(buf, pos + int(i * spread * FS), pluck(rng, note_hz(s, f), dur + 0.4, v))
             pos += int(dur * FS)
-        elif kind < 0.82:                                 # palm-muted chugs
+        elif kind < 0.76:                                 # palm-muted chugs
             step = 60.0 / rng.uniform(100, 190) / rng.choice([2, 4])
             count = int(rng.integers(4, 17))
             root = int(rng.integers(0, 8))
@@ -147,9 +156,15 @@ def phrase(rng, seconds):
                 if power:
                     add(buf, pos + int(0.002 * FS), pluck(rng, note_hz(1, root + 2), step * 1.5, v * 0.8, mute=True))
                 pos += int(step * FS)
-        elif kind < 0.9:                                  # sine sweep
+        elif kind < 0.88:                                 # sine sweep
             dur = rng.uniform(0.8, 2.0)
             add(buf, pos, sine_sweep(rng, dur, vel * 0.6))
+            pos += int((dur + 0.05) * FS)
+        elif kind < 0.94:                                 # held tones, sometimes two at once
+            dur = rng.uniform(0.3, 1.2)
+            add(buf, pos, held_tone(rng, dur, vel * 0.6))
+            if rng.random() < 0.3:
+                add(buf, pos, held_tone(rng, dur, vel * 0.4))
             pos += int((dur + 0.05) * FS)
         else:                                             # let everything ring out or stop
             pos += int(rng.uniform(0.2, 1.0) * FS)
@@ -186,6 +201,31 @@ def listening_phrase():
     buf = buf[:n]
     buf = buf / np.max(np.abs(buf)) * 0.3
     buf = signal.lfilter(*rbj_lowpass(4000, 1.4), buf)
+    return buf + NOISE_FLOOR * rng.standard_normal(n)
+
+
+def tone_material(seconds=40.0):
+    """Sustained material for the second training phase: held tones, two-tone
+    pairs and ringing chords at picking levels up to a hot DI, where a model
+    otherwise learns decaying plucks far better than steady saturation."""
+    rng = np.random.default_rng(3003)
+    n = int(seconds * FS)
+    buf = np.zeros(n + FS * 4)
+    pos = int(0.02 * FS)
+    while pos < n:
+        kind = rng.random()
+        level = PEAK_LEVEL * 10 ** (rng.uniform(-26, 0) / 20)
+        dur = rng.uniform(0.3, 1.0)
+        if kind < 0.6:
+            add(buf, pos, held_tone(rng, dur, level))
+        elif kind < 0.75:
+            add(buf, pos, held_tone(rng, dur, level * 0.6))
+            add(buf, pos, held_tone(rng, dur, level * 0.4))
+        else:
+            for i, (s, f) in enumerate(chord_frets(rng)):
+                add(buf, pos + int(i * 0.008 * FS), pluck(rng, note_hz(s, f), dur + 0.4, level * 0.7))
+        pos += int((dur + rng.uniform(0.03, 0.15)) * FS)
+    buf = buf[:n]
     return buf + NOISE_FLOOR * rng.standard_normal(n)
 
 

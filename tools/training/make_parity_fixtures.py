@@ -61,7 +61,8 @@ def main():
         rf = model.receptive_field
         x = np.concatenate([np.zeros(SETTLE), di * 10 ** ((lo + KNOB * (hi - lo)) / 20)]).astype(np.float32)
         with torch.no_grad():
-            y = model(torch.from_numpy(np.concatenate([np.zeros(rf - 1, np.float32), np.zeros(rf, np.float32), x]))[None])[0].numpy()
+            padded = np.concatenate([np.zeros(2 * rf, np.float32), x])
+            y = model(torch.from_numpy(padded)[None])[0].numpy()[-len(x):]
         ref = wn.forward_reference(doc["config"], doc["weights"], np.concatenate([np.zeros(rf), x]))[rf:]
         diff = np.max(np.abs(y[SETTLE:] - ref[SETTLE:]))
         save(os.path.join(args.out, f"{name}_in.f32"), x)
