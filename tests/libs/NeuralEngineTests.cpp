@@ -448,3 +448,51 @@ TEST (PublicModelFiles, VersionFiveFilesLoadAndRunFiniteOthersAreRefused)
     }
     EXPECT_GE (loaded, 1);
 }
+
+//==============================================================================
+// The product's trained models against the training framework's own output (fixtures made by the
+// training tools; skipped until they exist).
+TEST (ProductModels, MatchTheTrainingFrameworkWithin1e5)
+{
+    const std::filesystem::path parity = std::filesystem::path (TORVANE_SOURCE_DIR) / "tests" / "fixtures" / "parity";
+    const std::filesystem::path resources = std::filesystem::path (TORVANE_SOURCE_DIR) / "Torvane" / "resources";
+    constexpr size_t settle = 8192; // the fixtures start with this much silence
+
+    int compared = 0;
+    if (std::filesystem::is_directory (parity))
+    {
+        for (const auto& entry : std::filesystem::directory_iterator (parity))
+        {
+            const auto file = entry.path().filename().string();
+            const auto suffix = std::string ("_in.f32");
+            if (file.size() <= suffix.size() || file.compare (file.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const auto name = file.substr (0, file.size() - suffix.size());
+            const auto modelPath = resources / (name + ".nam");
+            if (! std::filesystem::exists (modelPath))
+                continue;
+
+            std::ifstream modelFile (modelPath);
+            const auto doc = nlohmann::json::parse (modelFile);
+            const auto x = readFloats ((parity / file).string());
+            const auto expected = readFloats ((parity / (name + "_out.f32")).string());
+            ASSERT_EQ (x.size(), expected.size()) << name;
+            ASSERT_GT (x.size(), settle);
+
+            for (auto isa : availableInstructionSets())
+            {
+                auto model = build (doc, true, isa);
+                ASSERT_NE (model, nullptr) << name;
+                const auto y = run (*model, x);
+                double worst = 0;
+                for (size_t i = settle; i < y.size(); ++i)
+                    worst = std::max (worst, std::abs (double (y[i]) - double (expected[i])));
+                EXPECT_LT (worst, 1e-5) << name << " " << ta_neural::instructionSetName (isa)
+                                        << " (fixtures older than the model? rerun tools/training/make_parity_fixtures.py)";
+            }
+            ++compared;
+        }
+    }
+    if (compared == 0)
+        GTEST_SKIP() << "no parity fixtures for the product's models in " << parity;
+}
