@@ -1,28 +1,8 @@
 #include "TorvaneProcessor.h"
 #include "TorvaneEditor.h"
+#include "Hollow450Config.h"
 
 #include <BinaryData.h>
-
-//==============================================================================
-// STAND-IN, to be replaced by Hollow450Config when the amp stage lands: the product's amp
-// configuration without its models. Switching is the one line of ProductAmpConfig below.
-namespace TorvaneStandIns
-{
-class Hollow450Config : public TorvaneAmpConfig
-{
-public:
-    juce::Identifier getCurrentModelId() const override
-    {
-        static const juce::Identifier ids[] = { "hollow450Ch1NoPedalId", "hollow450Ch1PedalId", "hollow450Ch2NoPedalId", "hollow450Ch2PedalId" };
-        return ids[juce::jlimit (0, 3, modelSelector.load())];
-    }
-};
-} // namespace TorvaneStandIns
-
-namespace
-{
-using ProductAmpConfig = TorvaneStandIns::Hollow450Config; // -> Hollow450Config
-} // namespace
 
 //==============================================================================
 TorvaneProcessor::TorvaneProcessor()
@@ -89,7 +69,7 @@ TorvaneProcessorBase::ModuleMap TorvaneProcessor::createProductModuleMap (Torvan
 
     map[ampModuleId] = [owner]() -> std::unique_ptr<juce::AudioProcessor>
     {
-        return std::make_unique<TorvaneAmpModule> (owner->getSkipGate(), std::make_unique<ProductAmpConfig>());
+        return std::make_unique<TorvaneAmpModule> (owner->getSkipGate(), std::make_unique<Hollow450Config>());
     };
 
     return map;

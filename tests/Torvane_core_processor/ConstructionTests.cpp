@@ -1,5 +1,7 @@
 #include "ProcessorTestHelpers.h"
 
+#include <Hollow450Config.h>
+
 namespace
 {
 using proctest::Probe;
@@ -148,7 +150,7 @@ TEST (ModuleMap, ProductMapHasSixModules)
     // The product's amp carries a configuration, the family's has none.
     auto productAmp = factory.createProcessor (2);
     ASSERT_NE (dynamic_cast<TorvaneAmpModule*> (productAmp.get()), nullptr);
-    EXPECT_NE (dynamic_cast<TorvaneAmpModule*> (productAmp.get())->getConfig(), nullptr);
+    EXPECT_NE (dynamic_cast<Hollow450Config*> (dynamic_cast<TorvaneAmpModule*> (productAmp.get())->getConfig()), nullptr);
 
     const auto familyMap = TorvaneProcessorBase::createFamilyModuleMap (&p);
     EXPECT_EQ (familyMap.size(), 5u);
