@@ -36,7 +36,7 @@ public:
         paddedChunk = roundUp (chunkSteps, width);
         // History is moved back to the buffer start when a block would run past the end; the
         // spare room makes that rare (one copy per `spare` samples).
-        const int spare = 4 * paddedChunk;
+        const int spare = 2 * paddedChunk;
 
         const float* w = weights.data();
         int largestScratch = 0;
