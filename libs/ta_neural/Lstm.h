@@ -21,10 +21,10 @@ public:
     // initial hidden [H], initial cell [H]; then head weights [H] and head bias.
     LstmModel (const LstmSpec& spec, const std::vector<float>& weights, double modelSampleRate,
                const BuildOptions& options)
-        : kernels (detail::kernelsFor (options.instructionSet))
+        : kernels (detail::kernelsFor (instructionSetFor (spec, options.instructionSet)))
     {
         sampleRate = modelSampleRate;
-        instructionSet = options.instructionSet;
+        instructionSet = instructionSetFor (spec, options.instructionSet);
         fastTanh = options.fastTanh;
         fixedShapes = false;
 
@@ -124,6 +124,15 @@ public:
     int getSettleSamples() const noexcept override { return settleSamples; }
 
 private:
+    // One sample's latency bounds an LSTM, not its arithmetic: 16-lane vectors only pay off once
+    // the gates fill them.
+    static InstructionSet instructionSetFor (const LstmSpec& spec, InstructionSet requested)
+    {
+        if (requested == InstructionSet::avx512 && spec.hiddenSize < 16)
+            return InstructionSet::avx2;
+        return requested;
+    }
+
     struct LayerStorage
     {
         std::vector<float> weights, bias, h, c;
