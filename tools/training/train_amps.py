@@ -93,6 +93,8 @@ def esr(y, t):
 def train_one(args):
     name, arch, channel, pedal, in_min, in_max, onset, steps, out_dir, seed = args[:10]
     resume = args[10] if len(args) > 10 else False
+    phase2_steps = args[11] if len(args) > 11 else PHASE2_STEPS
+    res_dir = args[12] if len(args) > 12 else os.path.join(REPO, "Torvane", "resources")
     os.environ["OMP_NUM_THREADS"] = "1"
     import torch
     torch.set_num_threads(1)
@@ -119,7 +121,7 @@ def train_one(args):
     rf = model.receptive_field
     win = rf - 1 + SEGMENT
     lo_db, hi_db = in_min + GAIN_MARGIN_DB[0], in_max + GAIN_MARGIN_DB[1]
-    say(f"{arch}, receptive field {rf}, {steps} + {PHASE2_STEPS} steps, drive {20 * np.log10(chain.drive):.1f} dB, "
+    say(f"{arch}, receptive field {rf}, {steps} + {phase2_steps} steps, drive {20 * np.log10(chain.drive):.1f} dB, "
         f"input gains {lo_db:.0f}..{hi_db:.0f} dB")
 
     def run_phase(label, sources, n_steps, lr_peak, lr_end, warmup, phase_seed):
@@ -175,7 +177,7 @@ def train_one(args):
         torch.save(model.state_dict(), phase1)
     # Phase 2: a fresh, gentler optimiser on half sustained material, so that steady
     # saturation (what a held note or a test tone shows) is learnt as well as plucks.
-    run_phase("phase 2", [(tones, 0.5), (train, 0.5)], PHASE2_STEPS, PHASE2_LR, LR_END, 30, seed + 100000)
+    run_phase("phase 2", [(tones, 0.5), (train, 0.5)], phase2_steps, PHASE2_LR, LR_END, 30, seed + 100000)
 
     # -- validation across the knob -------------------------------------------
     model.eval()
@@ -228,13 +230,12 @@ def train_one(args):
     export_err = float(np.max(np.abs(ref - model_proc(check_x))))
     if export_err > 1e-4:
         raise RuntimeError(f"{name}: exported weights disagree with the trained model ({export_err})")
-    res_dir = os.path.join(REPO, "Torvane", "resources")
     os.makedirs(res_dir, exist_ok=True)
     with open(os.path.join(res_dir, name + ".nam"), "w", encoding="utf-8") as f:
         f.write(text)
     torch.save(model.state_dict(), os.path.join(out_dir, name + ".pt"))
     result = {
-        "name": name, "architecture": arch, "steps": steps, "phase2_steps": PHASE2_STEPS, "seconds": round(time.time() - t0, 1),
+        "name": name, "architecture": arch, "steps": steps, "phase2_steps": phase2_steps, "seconds": round(time.time() - t0, 1),
         "esr_per_knob": per_knob, "esr_mean": mean_esr, "esr_pooled": pooled,
         "thd_chain": thd_chain, "thd_model": thd_model, "thdn_chain": thdn_chain, "thdn_model": thdn_model,
         "metadata": metadata,
@@ -264,6 +265,9 @@ def main():
     ap.add_argument("--out", default=os.path.join(REPO, "build-training"))
     ap.add_argument("--resume", action="store_true",
                     help="take phase 1 from <out>/<name>.phase1.pt where present (same result as a full run)")
+    ap.add_argument("--phase2-steps", type=int, default=PHASE2_STEPS)
+    ap.add_argument("--resources", default=os.path.join(REPO, "Torvane", "resources"),
+                    help="where the .nam files go")
     ap.add_argument("--report", action="store_true", help="only print the table of the last results in <out>")
     args = ap.parse_args()
     if args.report:
@@ -283,7 +287,8 @@ def main():
         if args.only and name not in args.only:
             continue
         steps = args.steps or DEFAULT_STEPS[arch]
-        tasks.append((name, arch, channel, pedal, in_min, in_max, onset, steps, args.out, 7000 + i, args.resume))
+        tasks.append((name, arch, channel, pedal, in_min, in_max, onset, steps, args.out, 7000 + i, args.resume,
+                      args.phase2_steps, args.resources))
     # longest first: models that still need phase 1
     tasks.sort(key=lambda t: args.resume and os.path.exists(os.path.join(args.out, t[0] + ".phase1.pt")))
     jobs = max(1, min(3, args.jobs))
