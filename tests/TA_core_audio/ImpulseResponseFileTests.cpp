@@ -121,6 +121,12 @@ TEST_F (ImpulseResponseFileTest, RefusesBadFilesWithTheirErrorAndALogLine)
     auto negativeRate = spec (0x80000001u, 100);
     auto noChannels = spec (48000, 0, 0);
     noChannels.claimedDataBytes = 0;
+    auto withNaN = spec (48000, 100);
+    withNaN.formatTag = 3;
+    withNaN.bitsPerSample = 32;
+    withNaN.value = [] (int, std::int64_t f) { return f == 50 ? std::nan ("") : 0.25; };
+    auto withInfinity = withNaN;
+    withInfinity.value = [] (int, std::int64_t f) { return f == 99 ? -HUGE_VAL : 0.25; };
     auto hugeMetadata = spec (48000, 100);
     hugeMetadata.chunksBeforeData = { { "bext", 0xfffffff0u } };
 
@@ -135,6 +141,8 @@ TEST_F (ImpulseResponseFileTest, RefusesBadFilesWithTheirErrorAndALogLine)
         { "2^31 Hz", makeWav (insaneRate), Status::readError, "Error: Unable to read IR file" },
         { "negative rate", makeWav (negativeRate), Status::openError, "Error: Unable to create reader for IR file" },
         { "no channels", makeWav (noChannels), Status::openError, "Error: Unable to create reader for IR file" },
+        { "float samples with a NaN", makeWav (withNaN), Status::readError, "Error: Unable to read IR file" },
+        { "float samples with an infinity", makeWav (withInfinity), Status::readError, "Error: Unable to read IR file" },
         { "metadata chunk beyond the end", makeWav (hugeMetadata), Status::readError, "Error: Unable to read IR file" },
         { "garbage", std::vector<std::uint8_t> (5000, 0x5a), Status::openError, "Error: Unable to create reader for IR file" },
         { "empty file", {}, Status::openError, "Error: Unable to create reader for IR file" },

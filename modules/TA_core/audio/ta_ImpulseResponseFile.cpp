@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace ta
@@ -86,6 +88,18 @@ ImpulseResponseFile::Result ImpulseResponseFile::load (juce::StringRef path, juc
         juce::Logger::writeToLog ("Error: Unable to read IR file");
         result.status = Status::readError;
         return result;
+    }
+
+    // A float file can hold NaN or infinity; convolving with it would silence the cabinet for good.
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* data = buffer.getReadPointer (ch);
+        if (! std::all_of (data, data + numSamples, [] (float x) { return std::isfinite (x); }))
+        {
+            juce::Logger::writeToLog ("Error: Unable to read IR file");
+            result.status = Status::readError;
+            return result;
+        }
     }
 
     result.status = Status::loaded;

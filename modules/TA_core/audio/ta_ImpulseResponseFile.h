@@ -13,7 +13,7 @@ struct ImpulseResponseFile
     {
         loaded,
         openError,    // no regular file at the path, or no reader understands it
-        readError,    // the header is unusable, the file holds no samples, or reading failed
+        readError,    // the header is unusable, the file holds no samples or non-finite ones, or reading failed
         tooLongError  // longer than maxDurationSeconds
     };
 

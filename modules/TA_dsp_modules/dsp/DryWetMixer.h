@@ -84,27 +84,8 @@ public:
         const int numSamples = juce::jmin ((int) drySamples.getNumSamples(), ring.getFreeSpace());
         const int delayedChannels = juce::jmin (numChannels, delayChannels);
 
-        ring.write (numSamples, [&] (int storeStart, int blockOffset, int length)
-        {
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                const auto* in = drySamples.getChannelPointer ((size_t) ch) + blockOffset;
-                auto* out = dryStore.getWritePointer (ch, storeStart);
-
-                if (maxWetLatency == 0)
-                {
-                    std::copy (in, in + length, out);
-                }
-                else if (ch < delayedChannels)
-                {
-                    for (int i = 0; i < length; ++i)
-                    {
-                        dryDelay.pushSample (ch, in[i]);
-                        out[i] = dryDelay.popSample (ch);
-                    }
-                }
-            }
-        });
+        detail::storeDrySamples (ring, dryStore, dryDelay, maxWetLatency != 0, delayedChannels,
+                                 drySamples, numChannels, numSamples);
     }
 
     void mixWetSamples (juce::dsp::AudioBlock<SampleType> inOutBlock)

@@ -69,6 +69,37 @@ struct DryRing
     }
 };
 
+// Writes the first numChannels x numSamples of a dry block into the ring's store. With a wet latency the
+// first delayedChannels pass through the delay line on the way; channels the delay line was not prepared
+// for are then left as they are.
+template <typename SampleType, typename DelayLineType>
+void storeDrySamples (DryRing& ring, juce::AudioBuffer<SampleType>& store, DelayLineType& delay,
+                      bool delayed, int delayedChannels,
+                      const juce::dsp::AudioBlock<const SampleType>& drySamples, int numChannels, int numSamples)
+{
+    ring.write (numSamples, [&] (int storeStart, int blockOffset, int length)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto* in = drySamples.getChannelPointer ((size_t) ch) + blockOffset;
+            auto* out = store.getWritePointer (ch, storeStart);
+
+            if (! delayed)
+            {
+                std::copy (in, in + length, out);
+            }
+            else if (ch < delayedChannels)
+            {
+                for (int i = 0; i < length; ++i)
+                {
+                    delay.pushSample (ch, in[i]);
+                    out[i] = delay.popSample (ch);
+                }
+            }
+        }
+    });
+}
+
 // Multiplies channels [0, numChannels) of a channel-pointer range by a linear ramp, one ramp value per sample.
 template <typename SampleType>
 void applyRamp (juce::SmoothedValue<SampleType, juce::ValueSmoothingTypes::Linear>& ramp,
