@@ -343,9 +343,10 @@ TEST (AudioRoadBlocks, OversizedHostBlocksEqualBlocksOfThePreparedSize)
 
             const auto whole = run (c.hostBlock);
             const auto stretches = run (c.prepared);
-            // The neural amp's float results depend slightly on the size of the blocks it is given,
-            // so the chain is not bit-identical; a ramp or fade restarting at a stretch boundary
-            // would differ by orders of magnitude more than this.
+            // Each preparation warms the amp models with fresh random noise, and the second channel
+            // with what the first one left, so two runs keep a small, decaying difference (about 1e-3
+            // on the right channel); a ramp or fade restarting at a stretch boundary would differ by
+            // orders of magnitude more than this.
             constexpr float tolerance = 5.0e-3f;
             for (int ch = 0; ch < l.outputs; ++ch)
                 for (int i = 0; i < total; ++i)
