@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the data tools need on a fresh Debian 12 machine.
+# Installs everything the build, the tests (python3 for the resource check, clang and its libFuzzer
+# for the state fuzzer) and the data tools need on a fresh Debian 12 machine.
 set -euo pipefail
 PKGS=(
-  build-essential cmake pkg-config git ccache
+  build-essential cmake pkg-config git ccache python3
+  clang libclang-rt-dev
   juce-modules-source
   libflac-dev libvorbis-dev libogg-dev
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev

@@ -251,6 +251,27 @@ TEST_F (DamagedState, ARejectedImpulseResponseMeansNoneAndTheRestLoads)
     }
 }
 
+TEST_F (DamagedState, AStoredResponseLongerThanASecondLoadsOnlyItsFirstSecond)
+{
+    struct Case { double fileRate; int seconds; double storedRate; int expectedSamples; };
+    // The last one would be 11.5 million samples per channel if the whole file were resampled.
+    for (const Case c : { Case { 48000.0, 3, 48000.0, 48000 }, Case { 8000.0, 15, 768000.0, 768000 } })
+    {
+        SCOPED_TRACE (juce::String (c.fileRate) + " Hz file stored at " + juce::String (c.storedRate));
+        auto xml = variant ([&] (juce::XmlElement& s)
+        {
+            s.setAttribute ("customIrWavData", wavText (decayingNoise (1, (int) c.fileRate * c.seconds, 4), c.fileRate));
+            s.setAttribute ("customIrSampleRate", c.storedRate);
+        });
+        p.load (*xml);
+        EXPECT_EQ (p.irSampleRate(), c.storedRate);
+        EXPECT_NEAR (p.irNumSamples(), c.expectedSamples, 2);
+        EXPECT_EQ (p.cabIrValue.load(), 2);
+        expectAlive();
+        p.load (baselineBlock);
+    }
+}
+
 TEST_F (DamagedState, OutOfRangeSettingsAreClamped)
 {
     struct Case

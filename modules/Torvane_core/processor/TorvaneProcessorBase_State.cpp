@@ -275,10 +275,13 @@ juce::AudioBuffer<float> decodeStoredImpulseResponse (const juce::String& text, 
         juce::Logger::writeToLog ("Error: stored impulse response is not a usable WAV file");
         return {};
     }
+    // The product stores at most one second; a longer file only loads its first second, so a
+    // low-rate file resampled to a high stored rate cannot grow beyond one second either.
+    const int oneSecondOfFile = (int) reader->sampleRate;
     reader.reset();
 
     juce::AudioBuffer<float> buffer;
-    loadDataToBuffer (bytes.getData(), bytes.getSize(), buffer, sampleRate, wav, 0);
+    loadDataToBuffer (bytes.getData(), bytes.getSize(), buffer, sampleRate, wav, oneSecondOfFile);
     if (buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
     {
         juce::Logger::writeToLog ("Error: stored impulse response holds no samples");
