@@ -103,16 +103,38 @@ TEST (Vst3Hosting, ProcessesStereoBlocksAt48k)
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
-    for (int block = 0; block < 50; ++block)
+    int sample = 0;
+    const auto playBlock = [&]
     {
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 512; ++i)
-                buffer.setSample (ch, i, 0.3f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) (block * 512 + i) / 48000.0f));
+                buffer.setSample (ch, i, 0.3f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) (sample + i) / 48000.0f));
+        sample += 512;
         inst.processBlock (buffer, midi);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 512; ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "block " << block;
+                if (! std::isfinite (buffer.getSample (ch, i)))
+                    return false;
+        return true;
+    };
+
+    // The plug-in's module graph finishes its preparation on the message thread, so a host hears
+    // silence until its message loop has run; give it up to five seconds of real time.
+    bool sounding = false;
+    for (int block = 0; block < 500 && ! sounding; ++block)
+    {
+        ASSERT_TRUE (playBlock()) << "block " << block;
+        sounding = buffer.getMagnitude (0, 512) > 0.0f;
+        if (! sounding)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
+    ASSERT_TRUE (sounding) << "still silent after five seconds";
+
+    // Half a second later the power fade is over and the amp sounds on both sides.
+    for (int block = 0; block < 50; ++block)
+        ASSERT_TRUE (playBlock()) << "block " << block;
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_GT (buffer.getRMSLevel (ch, 0, 512), 0.01f) << "channel " << ch;
     inst.releaseResources();
 }
 
