@@ -2,6 +2,7 @@
 #include <TA_core/TA_core.h>
 
 #include "WavFixtures.h"
+#include "TestLogCapture.h"
 
 #include <sys/stat.h>
 
@@ -12,15 +13,7 @@ using Status = ta::ImpulseResponseFile::Status;
 using ta::test::makeWav;
 using ta::test::WavSpec;
 
-// Collects the log lines written while it exists.
-struct LogCapture : juce::Logger
-{
-    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
-    void logMessage (const juce::String& message) override { lines.add (message); }
-    juce::Logger* previous;
-    juce::StringArray lines;
-};
+using ta::test::LogCapture;
 
 struct ImpulseResponseFileTest : ::testing::Test
 {

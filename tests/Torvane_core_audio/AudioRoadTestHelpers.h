@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <TorvaneProcessor.h>
+#include "ProcessorProbe.h"
 
 #include <cmath>
 #include <functional>
@@ -9,7 +10,7 @@
 namespace roadtest
 {
 // The product processor with the family base's audio-road members in reach.
-struct RoadProbe : TorvaneProcessor
+struct RoadProbe : ta::test::WithHostControls<TorvaneProcessor>
 {
     using TorvaneProcessorBase::bpm;
     using TorvaneProcessorBase::customIrBuffer;
@@ -32,20 +33,6 @@ struct RoadProbe : TorvaneProcessor
         onPluginWasBypassed = [this] { ++fadedOutCount; };
     }
 
-    void setChannelCounts (int numInputs, int numOutputs)
-    {
-        BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (numInputs));
-        layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (numOutputs));
-        ASSERT_TRUE (setBusesLayout (layout)) << numInputs << " in, " << numOutputs << " out";
-    }
-
-    void setParameter (const juce::ParameterID& id, float plainValue)
-    {
-        auto* p = getParameterState().getParameter (id.getParamID());
-        ASSERT_NE (p, nullptr) << id.getParamID();
-        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
-    }
 
     // The raw value the audio block reads, also outside the parameter's range.
     void setRawValue (const juce::ParameterID& id, float value)

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <TorvaneProcessor.h>
+#include "ProcessorProbe.h"
+#include "TestLogCapture.h"
 
 namespace proctest
 {
 // The product processor with the family base's inner members in reach.
-struct Probe : TorvaneProcessor
+struct Probe : ta::test::WithHostControls<TorvaneProcessor>
 {
     using TorvaneProcessorBase::ampNode;
     using TorvaneProcessorBase::bpm;
@@ -38,32 +40,9 @@ struct Probe : TorvaneProcessor
         return texts;
     }
 
-    void setChannelCounts (int numInputs, int numOutputs)
-    {
-        BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (numInputs));
-        layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (numOutputs));
-        ASSERT_TRUE (setBusesLayout (layout)) << numInputs << " in, " << numOutputs << " out";
-    }
-
-    void setParameter (const juce::ParameterID& id, float plainValue)
-    {
-        auto* p = getParameterState().getParameter (id.getParamID());
-        ASSERT_NE (p, nullptr) << id.getParamID();
-        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
-    }
 };
 
-// Collects log lines while it exists; make it after the processor, which installs its own logger.
-struct LogCapture : juce::Logger
-{
-    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
-    void logMessage (const juce::String& message) override { lines.add (message); }
-
-    juce::StringArray lines;
-    juce::Logger* const previous;
-};
+using ta::test::LogCapture;
 
 // Makes the processors created in its lifetime believe they run in the given wrapper.
 struct ScopedWrapperType

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <TorvaneProcessor.h>
+#include "TestLogCapture.h"
 
 #include <cmath>
 
@@ -96,24 +97,7 @@ struct StateProbe : TorvaneProcessor
     }
 };
 
-// Collects log lines while it exists; make it after the processor, which installs its own logger.
-struct LogCapture : juce::Logger
-{
-    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
-    void logMessage (const juce::String& message) override { lines.add (message); }
-
-    bool has (const juce::String& start) const
-    {
-        for (auto& l : lines)
-            if (l.startsWith (start))
-                return true;
-        return false;
-    }
-
-    juce::StringArray lines;
-    juce::Logger* const previous;
-};
+using ta::test::LogCapture;
 
 // A temporary folder removed with the object.
 struct TemporaryFolder
