@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <TA_core/TA_core.h>
+#include <TestLogCapture.h>
 
 #include <cstdlib>
 #include <thread>
@@ -42,28 +43,7 @@ private:
 
 const auto* const configHome = ::testing::AddGlobalTestEnvironment (new TemporaryConfigHome());
 
-// Collects log lines while installed.
-struct CapturingLogger : juce::Logger
-{
-    CapturingLogger() { previous = juce::Logger::getCurrentLogger(); juce::Logger::setCurrentLogger (this); }
-    ~CapturingLogger() override { juce::Logger::setCurrentLogger (previous); }
-    void logMessage (const juce::String& message) override
-    {
-        const juce::ScopedLock sl (lock);
-        lines.add (message);
-    }
-    bool contains (const juce::String& start) const
-    {
-        const juce::ScopedLock sl (lock);
-        for (auto& l : lines)
-            if (l.startsWith (start))
-                return true;
-        return false;
-    }
-    juce::Logger* previous = nullptr;
-    juce::CriticalSection lock;
-    juce::StringArray lines;
-};
+using ta::test::LogCapture;
 
 class SettingsStore : public ::testing::Test
 {
@@ -343,9 +323,9 @@ TEST_F (SettingsStore, AnUnwritablePlaceIsLoggedAndTheValuesStillWorkForThisRun)
     // A folder (not empty) where the file should be: nothing can be written there.
     ASSERT_TRUE (file.getChildFile ("keep").create().wasOk());
 
-    CapturingLogger logger;
+    LogCapture logger;
     SettingsManager store (file);
-    EXPECT_TRUE (logger.contains ("Error: could not create the settings file"));
+    EXPECT_TRUE (logger.has ("Error: could not create the settings file"));
     EXPECT_FALSE (store.hasXmlError());
 
     int calls = 0;
@@ -353,7 +333,7 @@ TEST_F (SettingsStore, AnUnwritablePlaceIsLoggedAndTheValuesStillWorkForThisRun)
     store.addOnSettingsChangeCallback (&owner, REC_OGG_FORMAT, [&] { ++calls; });
     store.setBoolSetting (REC_OGG_FORMAT, true);
 
-    EXPECT_TRUE (logger.contains ("Error: could not write the settings file"));
+    EXPECT_TRUE (logger.has ("Error: could not write the settings file"));
     EXPECT_TRUE (store.getBoolSettingFor (REC_OGG_FORMAT));
     EXPECT_EQ (calls, 1);
     EXPECT_TRUE (file.isDirectory());

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <TA_dsp_modules/TA_dsp_modules.h>
 
-#include "LogCapture.h"
+#include "TestLogCapture.h"
 #include "TestSignals.h"
 
 namespace

@@ -127,9 +127,9 @@ TEST (AmpProcessor, ConstructionWritesTheTrimsAndRegistersEveryModel)
 
 TEST (AmpProcessor, ModelThatFailsToParseKeepsAStateUnderTheNullKeyAndIsNeverPlayed)
 {
-    ta::test::CapturingLogger log;
+    ta::test::LogCapture log;
     Rig rig (true);
-    EXPECT_TRUE (log.contains ("Error: Failed to parse JSON binary data for testModelC: "));
+    EXPECT_TRUE (log.mentions ("Error: Failed to parse JSON binary data for testModelC: "));
     EXPECT_EQ (rig.amp->getModelsManager().getContainer (TestConfig::modelC), nullptr);
     EXPECT_NE (rig.amp->getModelState (TestConfig::modelC), nullptr); // the null-key state
 
@@ -318,11 +318,11 @@ TEST (AmpProcessor, SkipGateFadeGainIsAppliedAfterTheModel)
 
 TEST (AmpProcessor, WithoutConfigurationTheModulePassesAudioThrough)
 {
-    ta::test::CapturingLogger log;
+    ta::test::LogCapture log;
     SkipGate<float> gate;
     gate.skip = false;
     AmpProcessor amp (gate, nullptr);
-    EXPECT_TRUE (log.contains ("Error: "));
+    EXPECT_TRUE (log.mentions ("Error: "));
     amp.prepareToPlay (48000.0, 128);
     amp.reset();
     amp.setDelvinParam (0.5f, true);

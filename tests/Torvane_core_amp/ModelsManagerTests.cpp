@@ -185,7 +185,7 @@ TEST (ModelsManager, HighPassRemovesDcAndPassesAudio)
 
 TEST (ModelsManager, ModelsThatCannotBeBuiltAreLeftOutWithAnErrorLine)
 {
-    ta::test::CapturingLogger log;
+    ta::test::LogCapture log;
     Manager m;
 
     auto broken = ta::test::makeLighterModel (3);
@@ -203,9 +203,9 @@ TEST (ModelsManager, ModelsThatCannotBeBuiltAreLeftOutWithAnErrorLine)
     EXPECT_EQ (m.getContainer (juce::Identifier ("noFactory")), nullptr);
     ASSERT_NE (m.getContainer (modelX), nullptr);
     EXPECT_EQ (m.getContainer (modelX)->getNumEngines(), 2u);
-    EXPECT_TRUE (log.contains ("Error: ")) << log.lines.joinIntoString ("\n").toStdString();
-    EXPECT_TRUE (log.contains ("broken"));
-    EXPECT_TRUE (log.contains ("noFactory"));
+    EXPECT_TRUE (log.mentions ("Error: ")) << log.lines.joinIntoString ("\n").toStdString();
+    EXPECT_TRUE (log.mentions ("broken"));
+    EXPECT_TRUE (log.mentions ("noFactory"));
 
     // The crossfader ignores what was left out.
     m.getCrossfader().resetTo (modelX);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <juce_core/juce_core.h>
+#include <TestLogCapture.h>
 
 // Small WaveNet documents in the model file format, with seeded random weights, so the amp stage
 // can be exercised without the embedded models.
@@ -63,26 +64,4 @@ inline nlohmann::json makeWaveNetDocument (int channels, const std::vector<int>&
 inline nlohmann::json makeLighterModel (unsigned seed) { return makeWaveNetDocument (4, lighterDilations(), seed); }
 inline nlohmann::json makeFullModel (unsigned seed) { return makeWaveNetDocument (8, fullDilations(), seed); }
 
-// Collects log lines while alive, for checks of "Error: " reports.
-class CapturingLogger : public juce::Logger
-{
-public:
-    CapturingLogger() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~CapturingLogger() override { juce::Logger::setCurrentLogger (previous); }
-
-    void logMessage (const juce::String& message) override { lines.add (message); }
-
-    bool contains (const juce::String& fragment) const
-    {
-        for (auto& l : lines)
-            if (l.contains (fragment))
-                return true;
-        return false;
-    }
-
-    juce::StringArray lines;
-
-private:
-    juce::Logger* previous;
-};
 } // namespace ta::test

@@ -113,7 +113,7 @@ TEST (CabConfig, ListsOnlyWavDataAndAtMostThree)
 
 TEST (CabProcessor, ConstructionDecodesTheBuiltInsUnchangedAndSetsTheTrim)
 {
-    CapturingLogger log;
+    LogCapture log;
     Cabinets cabinets;
     CabProcessor cab (cabinets.config());
 
@@ -121,7 +121,7 @@ TEST (CabProcessor, ConstructionDecodesTheBuiltInsUnchangedAndSetsTheTrim)
     EXPECT_EQ (cab.getModuleTree().getProperty (CabProcessor::convolutionOutId), juce::var (5.0));
     EXPECT_NEAR (cab.getTrimGain(), 1.7783f, 1.0e-4f);
     EXPECT_EQ (cab.getSelectedImpulseResponse(), 0);
-    EXPECT_FALSE (log.contains ("Trimming and Normalising IR manually!"));
+    EXPECT_FALSE (log.hasLine ("Trimming and Normalising IR manually!"));
 
     const auto first = fromFileData (cab.getBuiltInImpulseResponse (0));
     ASSERT_EQ (first.getNumSamples(), cabinets.first.getNumSamples());
@@ -174,10 +174,10 @@ TEST (CabProcessor, SampleRateGainFollowsTheHostRate)
 
 TEST (CabProcessor, ProgramNormalisedResponsesTakeNoSampleRateGain)
 {
-    CapturingLogger log;
+    LogCapture log;
     Cabinets cabinets;
     CabProcessor cab (cabinets.config (true, false));
-    EXPECT_TRUE (log.contains ("Trimming and Normalising IR manually!"));
+    EXPECT_TRUE (log.hasLine ("Trimming and Normalising IR manually!"));
 
     cab.prepareToPlay (48000.0, 256);
     cab.setSelectedImpulseResponse (0, true);
@@ -215,7 +215,7 @@ TEST_P (CabSelection, FollowsTheSelectionTable)
     constexpr double rate = 96000.0;
     constexpr int blockSize = 256;
 
-    CapturingLogger log;
+    LogCapture log;
     Cabinets cabinets;
     CabProcessor cab (cabinets.config());
     cab.prepareToPlay (rate, blockSize);
@@ -232,9 +232,9 @@ TEST_P (CabSelection, FollowsTheSelectionTable)
     EXPECT_EQ (cab.getBypassParameter()->getValue() >= 0.5f, c.bypassed);
 
     if (juce::String (c.logLine).isNotEmpty())
-        EXPECT_TRUE (log.contains (c.logLine));
+        EXPECT_TRUE (log.hasLine (c.logLine));
     else
-        EXPECT_FALSE (log.contains ("Trying to select an IR with sampleRate 0.0!!!"));
+        EXPECT_FALSE (log.hasLine ("Trying to select an IR with sampleRate 0.0!!!"));
 
     settleBypass (cab, rate, blockSize);
 
@@ -374,7 +374,7 @@ TEST (CabProcessor, MonoBlockConvolvesOnlyChannelZero)
 
 TEST (CabProcessor, TrimmingFollowsTheLoudRangesOfAllChannels)
 {
-    CapturingLogger log;
+    LogCapture log;
     Cabinets cabinets;
     CabProcessor cab (cabinets.config());
 
@@ -387,7 +387,7 @@ TEST (CabProcessor, TrimmingFollowsTheLoudRangesOfAllChannels)
     const auto monoCopy = mono;
 
     auto result = fromFileData (cab.normaliseInpulseResponse (mono, 96000.0, true, false));
-    EXPECT_TRUE (log.contains ("Trimming and Normalising IR manually!"));
+    EXPECT_TRUE (log.hasLine ("Trimming and Normalising IR manually!"));
     ASSERT_EQ (result.getNumSamples(), 800);
     // The normalised result is the trimmed range scaled by one gain.
     const auto scale = result.getSample (0, 1) / monoCopy.getSample (0, 101);
@@ -424,7 +424,7 @@ TEST (CabProcessor, TrimmingFollowsTheLoudRangesOfAllChannels)
 
 TEST (CabProcessor, WithoutTrimAndNormaliseTheResponseIsOnlyCopied)
 {
-    CapturingLogger log;
+    LogCapture log;
     Cabinets cabinets;
     CabProcessor cab (cabinets.config());
     log.clear();
@@ -439,7 +439,7 @@ TEST (CabProcessor, WithoutTrimAndNormaliseTheResponseIsOnlyCopied)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 321; ++i)
             ASSERT_EQ (decoded.getSample (ch, i), copy.getSample (ch, i));
-    EXPECT_FALSE (log.contains ("Trimming and Normalising IR manually!"));
+    EXPECT_FALSE (log.hasLine ("Trimming and Normalising IR manually!"));
 
     juce::AudioBuffer<float> empty;
     EXPECT_EQ (cab.normaliseInpulseResponse (empty, 44100.0, false, false).frames.getNumFrames(), 0u);
@@ -447,13 +447,13 @@ TEST (CabProcessor, WithoutTrimAndNormaliseTheResponseIsOnlyCopied)
 
 TEST (CabProcessor, BuiltInWithoutSampleRateIsNotDecoded)
 {
-    CapturingLogger log;
+    LogCapture log;
     Cabinets cabinets;
     CabProcessor cab (cabinets.config());
     choc::audio::AudioFileData slot;
     cab.initializeImpulseResponse (slot, static_cast<const char*> (cabinets.firstWav.getData()),
                                    (int) cabinets.firstWav.getSize(), 0.0, false, true);
-    EXPECT_TRUE (log.contains ("Trying to initialize an IR with sampleRate 0.0!!!"));
+    EXPECT_TRUE (log.hasLine ("Trying to initialize an IR with sampleRate 0.0!!!"));
     EXPECT_EQ (slot.sampleRate, 0.0);
 
     const char garbage[] = "RIFF....WAVEjunk";

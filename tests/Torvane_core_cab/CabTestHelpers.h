@@ -2,6 +2,7 @@
 
 #include <Torvane_core/Torvane_core.h>
 #include <TestSignals.h>
+#include <TestLogCapture.h>
 
 #include <chrono>
 #include <cmath>
@@ -11,44 +12,7 @@
 // Shared by the cabinet and convolution tests: impulse responses, offline references, a log catcher.
 namespace cabtest
 {
-// Collects log lines while it is the current logger.
-class CapturingLogger : public juce::Logger
-{
-public:
-    CapturingLogger() { juce::Logger::setCurrentLogger (this); }
-    ~CapturingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    void logMessage (const juce::String& message) override
-    {
-        const juce::ScopedLock sl (lock);
-        lines.add (message);
-    }
-
-    bool contains (const juce::String& text) const
-    {
-        const juce::ScopedLock sl (lock);
-        return lines.contains (text);
-    }
-
-    int countStartingWith (const juce::String& prefix) const
-    {
-        const juce::ScopedLock sl (lock);
-        int n = 0;
-        for (auto& l : lines)
-            n += l.startsWith (prefix) ? 1 : 0;
-        return n;
-    }
-
-    void clear()
-    {
-        const juce::ScopedLock sl (lock);
-        lines.clear();
-    }
-
-private:
-    juce::CriticalSection lock;
-    juce::StringArray lines;
-};
+using LogCapture = ta::test::LogCapture;
 
 // A cabinet-like response: a loud first sample, then a decaying, ringing tail that never drops
 // below the -80 dB trim threshold, so the convolution's own trim keeps every sample.

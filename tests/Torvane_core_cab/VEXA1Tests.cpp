@@ -264,7 +264,7 @@ TEST (VEXA1DSP, UnusableNetworkIsLoggedAndPassesAudioThrough)
 
     for (const auto& text : cases)
     {
-        CapturingLogger log;
+        LogCapture log;
         std::unique_ptr<VEXA1DSP> dsp;
         ASSERT_NO_THROW (dsp = std::make_unique<VEXA1DSP> (text));
         EXPECT_FALSE (dsp->isModelLoaded()) << text;
@@ -281,7 +281,7 @@ TEST (VEXA1DSP, EmbeddedNetworkLoads)
     if (embeddedNetwork().is_null())
         GTEST_SKIP() << "speaker-dynamics network not present";
 
-    CapturingLogger log;
+    LogCapture log;
     VEXA1DSP dsp;
     EXPECT_TRUE (dsp.isModelLoaded());
     EXPECT_EQ (log.countStartingWith ("Error: "), 0);
