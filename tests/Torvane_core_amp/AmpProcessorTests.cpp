@@ -300,6 +300,66 @@ TEST (AmpProcessor, HandlesOddBlocksMonoAndBlocksLongerThanPrepared)
     }
 }
 
+// Any split of the host signal into blocks, also blocks longer than prepared, plays the same
+// signal. The warm-up's random burst is left out (engines rebuilt unwarmed) so two rigs can match.
+TEST (AmpProcessor, OutputDoesNotDependOnHowTheHostSplitsTheSignal)
+{
+    struct Case { double rate; int prepared; std::vector<int> blocks; };
+    const Case cases[] = {
+        { 44100.0, 512, { 512 } }, { 44100.0, 512, { 700 } }, { 44100.0, 512, { 1, 37, 511, 3 } },
+        { 48000.0, 64, { 64 } },   { 48000.0, 64, { 1000 } }, { 96000.0, 128, { 128 } }, { 96000.0, 128, { 7, 300 } },
+    };
+
+    auto run = [] (const Case& c, const std::vector<float>& x)
+    {
+        Rig rig;
+        rig.prepare (c.rate, c.prepared);
+        auto& models = rig.amp->getModelsManager();
+        models.prepare ({ models.getSampleRate(), (juce::uint32) models.getMaximumBlockSize(), 2 }, false);
+
+        std::vector<float> y (x.size());
+        juce::AudioBuffer<float> buffer;
+        juce::MidiBuffer midi;
+        size_t pos = 0;
+        for (size_t k = 0; pos < x.size(); ++k)
+        {
+            const int n = (int) std::min ((size_t) c.blocks[k % c.blocks.size()], x.size() - pos);
+            buffer.setSize (2, n, false, false, true);
+            for (int ch = 0; ch < 2; ++ch)
+                std::copy (x.begin() + (std::ptrdiff_t) pos, x.begin() + (std::ptrdiff_t) pos + n, buffer.getWritePointer (ch));
+            rig.amp->processBlock (buffer, midi);
+            std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, y.begin() + (std::ptrdiff_t) pos);
+            pos += (size_t) n;
+        }
+        return y;
+    };
+
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        const auto x = ta::test::pluckedString (110.0, rate, 6000, 0.4f);
+        std::vector<float> reference;
+        for (const auto& c : cases)
+        {
+            if (c.rate != rate)
+                continue;
+            const auto y = run (c, x);
+            if (reference.empty())
+            {
+                reference = y;
+                float peak = 0.0f;
+                for (auto v : y)
+                    peak = std::max (peak, std::abs (v));
+                ASSERT_GT (peak, 1.0e-3f) << rate;
+                continue;
+            }
+            // Vectorised stages round a little differently where a block boundary falls (about 5e-7
+            // here); a ramp restarting or a sample lost at a boundary would be thousands of times more.
+            for (size_t i = 0; i < y.size(); ++i)
+                ASSERT_NEAR (y[i], reference[i], 1.0e-5f) << rate << " Hz, first block " << c.blocks[0] << ", sample " << i;
+        }
+    }
+}
+
 TEST (AmpProcessor, SkipGateFadeGainIsAppliedAfterTheModel)
 {
     Rig a, b;

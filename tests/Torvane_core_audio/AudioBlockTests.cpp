@@ -317,6 +317,9 @@ TEST (AudioRoadBlocks, OversizedHostBlocksEqualBlocksOfThePreparedSize)
                 RoadProbe p;
                 setUp (p, l);
                 p.cabIrValue.store (1);
+                // The amp warms its models with random noise at each preparation, so two runs only
+                // match sample for sample without it; its own splitting is tested with the amp.
+                p.ampProcessor->getBypassParameter()->setValueNotifyingHost (1.0f);
                 p.prepareToPlay (c.rate, c.prepared);
                 juce::AudioBuffer<float> out (juce::jmax (l.inputs, l.outputs), total);
                 out.clear();
@@ -343,14 +346,9 @@ TEST (AudioRoadBlocks, OversizedHostBlocksEqualBlocksOfThePreparedSize)
 
             const auto whole = run (c.hostBlock);
             const auto stretches = run (c.prepared);
-            // Each preparation warms the amp models with fresh random noise, and the second channel
-            // with what the first one left, so two runs keep a small, decaying difference (about 1e-3
-            // on the right channel); a ramp or fade restarting at a stretch boundary would differ by
-            // orders of magnitude more than this.
-            constexpr float tolerance = 5.0e-3f;
             for (int ch = 0; ch < l.outputs; ++ch)
                 for (int i = 0; i < total; ++i)
-                    ASSERT_NEAR (whole.getSample (ch, i), stretches.getSample (ch, i), tolerance) << l.name << " " << c.rate << " ch " << ch << " i " << i;
+                    ASSERT_EQ (whole.getSample (ch, i), stretches.getSample (ch, i)) << l.name << " " << c.rate << " ch " << ch << " i " << i;
         }
 }
 

@@ -12,6 +12,7 @@ namespace roadtest
 // The product processor with the family base's audio-road members in reach.
 struct RoadProbe : ta::test::WithHostControls<TorvaneProcessor>
 {
+    using TorvaneProcessorBase::ampProcessor;
     using TorvaneProcessorBase::bpm;
     using TorvaneProcessorBase::customIrBuffer;
     using TorvaneProcessorBase::customIrLock;

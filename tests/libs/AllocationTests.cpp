@@ -1,5 +1,4 @@
-// Counts heap allocations made by the calling thread while a scope is armed, to show that the
-// processing calls allocate nothing. Replaces the global allocation functions of this program.
+// The neural engines and small layers allocate nothing while they process.
 
 #include "NamTestModels.h"
 
@@ -10,60 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include <AllocationCounter.h>
 #include <sstream>
 
-#if defined(__GNUC__) && ! defined(__clang__)
- // The replacements below pair malloc with free on purpose.
- #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace
-{
-thread_local bool counting = false;
-thread_local int allocations = 0;
-
-void* allocate (std::size_t size, std::size_t alignment = 0)
-{
-    if (counting)
-        ++allocations;
-    void* p = nullptr;
-    if (alignment > alignof (std::max_align_t))
-    {
-        if (posix_memalign (&p, alignment, size == 0 ? 1 : size) != 0)
-            p = nullptr;
-    }
-    else
-    {
-        p = std::malloc (size == 0 ? 1 : size);
-    }
-    return p;
-}
-
-struct AllocationCounter
-{
-    AllocationCounter() { allocations = 0; counting = true; }
-    ~AllocationCounter() { counting = false; }
-    int count() const { return allocations; }
-};
-} // namespace
-
-void* operator new (std::size_t size) { if (auto* p = allocate (size)) return p; throw std::bad_alloc(); }
-void* operator new[] (std::size_t size) { if (auto* p = allocate (size)) return p; throw std::bad_alloc(); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a) { if (auto* p = allocate (size, std::size_t (a))) return p; throw std::bad_alloc(); }
-void* operator new[] (std::size_t size, std::align_val_t a) { if (auto* p = allocate (size, std::size_t (a))) return p; throw std::bad_alloc(); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-
+using ta::test::AllocationCounter;
 using namespace nam_test;
 
 TEST (Allocation, ProcessingAllocatesNothingForAnyBlockSize)

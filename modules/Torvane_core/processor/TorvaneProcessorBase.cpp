@@ -3,6 +3,8 @@ namespace
 using UpdateKind = juce::AudioProcessorGraph::UpdateKind;
 } // namespace
 
+const juce::String TorvaneProcessorBase::pluginWasBypassedLine ("Plugin was bypassed and just faded out.");
+
 //==============================================================================
 TorvaneProcessorBase::TorvaneProcessorBase (std::unique_ptr<Wrenfield::ModuleFactory> factory,
                                             juce::AudioProcessorValueTreeState::ParameterLayout layout)

@@ -227,7 +227,9 @@ protected:
 
     //==============================================================================
     // Power fade, parameter pointers and the values the audio block remembers
-    std::function<void()> onPluginWasBypassed = [] { juce::Logger::writeToLog ("Plugin was bypassed and just faded out."); };
+    // Runs on the audio thread: the line is made when the program loads, so logging it allocates nothing.
+    static const juce::String pluginWasBypassedLine;
+    std::function<void()> onPluginWasBypassed = [] { juce::Logger::writeToLog (pluginWasBypassedLine); };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fadeOutRamp { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fadeInRamp { 1.0f };
     std::atomic<float>* powerParameter = nullptr;
