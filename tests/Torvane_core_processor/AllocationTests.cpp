@@ -44,6 +44,7 @@ TEST (AudioThreadAllocations, PlayingAndMovingTheControlsAllocatesNothing)
     {
         const char* what;
         std::function<void (Probe&)> change;
+        bool silence = false; // what is played after the change
     };
     const Case cases[] = {
         { "steady playing", [] (Probe&) {} },
@@ -53,6 +54,7 @@ TEST (AudioThreadAllocations, PlayingAndMovingTheControlsAllocatesNothing)
         { "gate threshold and mode", [] (Probe& p) { p.setParameter (Params::GATE_THRESHOLD_ID, -30.0f); p.setParameter (Params::GATE_MODE_ID, 1.0f); } },
         { "power off", [] (Probe& p) { p.setParameter (PLUGIN_BYPASS_INVERSE_ID, 0.0f); } },
         { "normal DSP quality (lighter models)", [] (Probe& p) { p.setParameter (TarvikProcessorBase::DspQualityParamId, 0.0f); } },
+        { "silence (the modules fade out and skip)", [] (Probe&) {}, true },
     };
 
     for (const auto& c : cases)
@@ -64,8 +66,10 @@ TEST (AudioThreadAllocations, PlayingAndMovingTheControlsAllocatesNothing)
         player.play (40);
 
         c.change (p);
+        if (c.silence)
+            std::fill (player.note.begin(), player.note.end(), 0.0f);
         AllocationCounter counter;
-        player.play (100);
+        player.play (c.silence ? 200 : 100);
         EXPECT_EQ (counter.count(), 0);
     }
 }
