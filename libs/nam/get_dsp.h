@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ta_neural/ModelSpec.h>
+#include <ta_neural/ModelDescription.h>
 
 #include <stdexcept>
 #include <string>

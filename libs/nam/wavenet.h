@@ -2,7 +2,7 @@
 
 #include "dsp.h"
 
-#include <ta_neural/ModelSpec.h>
+#include <ta_neural/ModelDescription.h>
 
 #include <memory>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // Entry points of the neural engine shared by the NeuralAudio and nam layers.
 
 #include "Lstm.h"
-#include "ModelSpec.h"
+#include "ModelDescription.h"
 #include "WaveNet.h"
 
 #include <istream>

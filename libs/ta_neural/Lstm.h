@@ -3,7 +3,7 @@
 // LSTM runtime: stacked layers, gate order i, f, g, o, linear head on the last hidden state.
 
 #include "Model.h"
-#include "ModelSpec.h"
+#include "ModelDescription.h"
 #include "detail/Kernels.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // WaveNet runtime: layer arrays of dilated convolutions with planar per-layer history buffers.
 
 #include "Model.h"
-#include "ModelSpec.h"
+#include "ModelDescription.h"
 #include "detail/Kernels.h"
 
 #include <algorithm>
