@@ -1,4 +1,5 @@
 #include "ProcessorTestHelpers.h"
+#include <BareProcessor.h>
 
 namespace
 {
@@ -120,36 +121,19 @@ TEST (Wiring, DistributingStopsAtACycle)
 }
 
 // A module that counts how often its channel layout really changes.
-struct LayoutSpy : juce::AudioProcessor
+struct LayoutSpy : ta::test::BareProcessor
 {
     explicit LayoutSpy (int buses = 1)
-        : juce::AudioProcessor ([buses]
-                                {
-                                    BusesProperties props;
-                                    for (int i = 0; i < buses; ++i)
-                                        props = props.withInput ("In" + juce::String (i), juce::AudioChannelSet::stereo(), true)
-                                                    .withOutput ("Out" + juce::String (i), juce::AudioChannelSet::stereo(), true);
-                                    return props;
-                                }())
+        : BareProcessor ([buses]
+                         {
+                             BusesProperties props;
+                             for (int i = 0; i < buses; ++i)
+                                 props = props.withInput ("In" + juce::String (i), juce::AudioChannelSet::stereo(), true)
+                                             .withOutput ("Out" + juce::String (i), juce::AudioChannelSet::stereo(), true);
+                             return props;
+                         }())
     {
     }
-    const juce::String getName() const override { return "Spy"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
     void numChannelsChanged() override { ++numChanges; }
     int numChanges = 0;
 };

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <wrenfield_processorgraph/wrenfield_processorgraph.h>
+#include <BareProcessor.h>
 
 namespace graphtest
 {
 // A module with a name, a byte state and a configurable number of buses it will take or give up.
-class TestModule : public juce::AudioProcessor
+class TestModule : public ta::test::BareProcessor
 {
 public:
     explicit TestModule (juce::String moduleName, int maxBusesPerSide = 1, int minBusesPerSide = 1)
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+        : BareProcessor (BusesProperties()
+                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
           name (std::move (moduleName)),
           maxBuses (maxBusesPerSide),
           minBuses (minBusesPerSide)
@@ -20,19 +21,6 @@ public:
     }
 
     const juce::String getName() const override { return name; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& block) override { block = state; }
     void setStateInformation (const void* data, int size) override
@@ -41,7 +29,6 @@ public:
         ++numStateLoads;
     }
 
-    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
     bool canAddBus (bool isInput) const override { return getBusCount (isInput) < maxBuses; }
     bool canRemoveBus (bool isInput) const override { return getBusCount (isInput) > minBuses; }
 
