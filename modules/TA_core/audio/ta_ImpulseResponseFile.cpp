@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 namespace ta
@@ -90,16 +88,11 @@ ImpulseResponseFile::Result ImpulseResponseFile::load (juce::StringRef path, juc
         return result;
     }
 
-    // A float file can hold NaN or infinity; convolving with it would silence the cabinet for good.
-    for (int ch = 0; ch < numChannels; ++ch)
+    if (! AudioFileLimits::allSamplesFinite (buffer))
     {
-        const auto* data = buffer.getReadPointer (ch);
-        if (! std::all_of (data, data + numSamples, [] (float x) { return std::isfinite (x); }))
-        {
-            juce::Logger::writeToLog ("Error: Unable to read IR file");
-            result.status = Status::readError;
-            return result;
-        }
+        juce::Logger::writeToLog ("Error: Unable to read IR file");
+        result.status = Status::readError;
+        return result;
     }
 
     result.status = Status::loaded;

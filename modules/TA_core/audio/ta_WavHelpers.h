@@ -26,6 +26,20 @@ struct AudioFileLimits
     // stream holds; streams that are neither RIFF/RF64 nor FORM containers pass unchecked.
     // The stream's position is restored.
     static bool metadataChunksFitIn (juce::InputStream& stream);
+
+    // False when any sample is NaN or infinite (a float file can hold them); convolving with
+    // such a response would turn the cabinet's whole output into NaN.
+    static bool allSamplesFinite (const juce::AudioBuffer<float>& buffer) noexcept
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            const auto* samples = buffer.getReadPointer (ch);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (samples[i]))
+                    return false;
+        }
+        return true;
+    }
 };
 } // namespace ta
 

@@ -288,18 +288,10 @@ juce::AudioBuffer<float> decodeStoredImpulseResponse (const juce::String& text, 
         return {};
     }
 
-    // One NaN or infinity in a float WAV would turn the cabinet's whole output into NaN.
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    if (! ta::AudioFileLimits::allSamplesFinite (buffer))
     {
-        const auto* samples = buffer.getReadPointer (ch);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            if (! std::isfinite (samples[i]))
-            {
-                juce::Logger::writeToLog ("Error: stored impulse response holds samples that are not numbers");
-                return {};
-            }
-        }
+        juce::Logger::writeToLog ("Error: stored impulse response holds samples that are not numbers");
+        return {};
     }
     return buffer;
 }
