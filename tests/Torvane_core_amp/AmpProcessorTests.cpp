@@ -82,25 +82,33 @@ std::vector<float> sineSignal (double f, double rate, int n, float amplitude)
     return x;
 }
 
-// Renders x through the amp in blocks; onBlock (blockIndex) runs before each block.
+// Renders x through the amp in blocks whose sizes cycle through blockSizes; onBlock (blockIndex)
+// runs before each block. Returns channel 0.
 template <typename OnBlock>
-std::vector<float> render (AmpProcessor& amp, const std::vector<float>& x, int blockSize, OnBlock&& onBlock)
+std::vector<float> render (AmpProcessor& amp, const std::vector<float>& x, const std::vector<int>& blockSizes, OnBlock&& onBlock)
 {
     std::vector<float> y (x.size());
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-    int index = 0;
-    for (size_t pos = 0; pos < x.size(); pos += (size_t) blockSize, ++index)
+    size_t pos = 0;
+    for (int index = 0; pos < x.size(); ++index)
     {
-        const int n = (int) std::min ((size_t) blockSize, x.size() - pos);
+        const int n = (int) std::min ((size_t) blockSizes[(size_t) index % blockSizes.size()], x.size() - pos);
         buffer.setSize (2, n, false, false, true);
         for (int ch = 0; ch < 2; ++ch)
             std::copy (x.begin() + (std::ptrdiff_t) pos, x.begin() + (std::ptrdiff_t) pos + n, buffer.getWritePointer (ch));
         onBlock (index);
         amp.processBlock (buffer, midi);
         std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, y.begin() + (std::ptrdiff_t) pos);
+        pos += (size_t) n;
     }
     return y;
+}
+
+template <typename OnBlock>
+std::vector<float> render (AmpProcessor& amp, const std::vector<float>& x, int blockSize, OnBlock&& onBlock)
+{
+    return render (amp, x, std::vector<int> { blockSize }, std::forward<OnBlock> (onBlock));
 }
 
 std::vector<float> render (AmpProcessor& amp, const std::vector<float>& x, int blockSize)
@@ -316,22 +324,7 @@ TEST (AmpProcessor, OutputDoesNotDependOnHowTheHostSplitsTheSignal)
         rig.prepare (c.rate, c.prepared);
         auto& models = rig.amp->getModelsManager();
         models.prepare ({ models.getSampleRate(), (juce::uint32) models.getMaximumBlockSize(), 2 }, false);
-
-        std::vector<float> y (x.size());
-        juce::AudioBuffer<float> buffer;
-        juce::MidiBuffer midi;
-        size_t pos = 0;
-        for (size_t k = 0; pos < x.size(); ++k)
-        {
-            const int n = (int) std::min ((size_t) c.blocks[k % c.blocks.size()], x.size() - pos);
-            buffer.setSize (2, n, false, false, true);
-            for (int ch = 0; ch < 2; ++ch)
-                std::copy (x.begin() + (std::ptrdiff_t) pos, x.begin() + (std::ptrdiff_t) pos + n, buffer.getWritePointer (ch));
-            rig.amp->processBlock (buffer, midi);
-            std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, y.begin() + (std::ptrdiff_t) pos);
-            pos += (size_t) n;
-        }
-        return y;
+        return render (*rig.amp, x, c.blocks, [] (int) {});
     };
 
     for (double rate : { 44100.0, 48000.0, 96000.0 })
