@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <TemporaryFolder.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -101,17 +102,4 @@ inline juce::File writeFile (const juce::File& folder, const juce::String& name,
         f.replaceWithData (bytes.data(), bytes.size());
     return f;
 }
-
-// A fresh folder under the system's temporary directory, removed with the object.
-struct TemporaryFolder
-{
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("torvane-test", "", false))
-    {
-        folder.createDirectory();
-    }
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-    juce::File folder;
-};
 } // namespace ta::test

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <TA_core/TA_core.h>
 #include <TestLogCapture.h>
+#include <TemporaryFolder.h>
 
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace
@@ -16,9 +18,9 @@ class TemporaryConfigHome : public ::testing::Environment
 public:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("ta_settings_tests", {}, false);
-        ASSERT_TRUE (folder.createDirectory().wasOk());
+        temp = std::make_unique<ta::test::TemporaryFolder> ("ta_settings_tests");
+        ASSERT_TRUE (temp->isValid());
+        folder = temp->folder;
 
         if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
             previous = old;
@@ -32,12 +34,13 @@ public:
             ::setenv ("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
         else
             ::unsetenv ("XDG_CONFIG_HOME");
-        folder.deleteRecursively();
+        temp.reset();
     }
 
     static inline juce::File folder;
 
 private:
+    std::unique_ptr<ta::test::TemporaryFolder> temp;
     juce::String previous;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <TA_core/TA_core.h>
+#include <TemporaryFolder.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,14 +22,10 @@ struct RecordingLauncher
 class SystemOpenerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ta_opener_tests", {}, false);
-        ASSERT_TRUE (root.createDirectory().wasOk());
-    }
-    void TearDown() override { root.deleteRecursively(); }
+    void SetUp() override { ASSERT_TRUE (temp.isValid()); }
 
-    juce::File root;
+    ta::test::TemporaryFolder temp { "ta_opener_tests" };
+    const juce::File& root = temp.folder;
 };
 
 TEST_F (SystemOpenerTest, FoldersAndDocumentsOnlyOfTheRightKind)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <TorvaneProcessor.h>
 #include "TestLogCapture.h"
+#include "TemporaryFolder.h"
 
 #include <cmath>
 
@@ -98,19 +99,7 @@ struct StateProbe : TorvaneProcessor
 };
 
 using ta::test::LogCapture;
-
-// A temporary folder removed with the object.
-struct TemporaryFolder
-{
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ta_state_tests", {}, false))
-    {
-        folder.createDirectory();
-    }
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
+using ta::test::TemporaryFolder;
 
 // A decaying noise burst, deterministic.
 inline juce::AudioBuffer<float> decayingNoise (int numChannels, int numSamples, int seed)
