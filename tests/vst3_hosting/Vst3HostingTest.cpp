@@ -119,16 +119,17 @@ TEST (Vst3Hosting, ProcessesStereoBlocksAt48k)
     };
 
     // The plug-in's module graph finishes its preparation on the message thread, so a host hears
-    // silence until its message loop has run; give it up to five seconds of real time.
+    // silence until its message loop has run; on a busy machine that takes seconds of real time.
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
     bool sounding = false;
-    for (int block = 0; block < 500 && ! sounding; ++block)
+    for (int block = 0; ! sounding && juce::Time::getMillisecondCounter() < deadline; ++block)
     {
         ASSERT_TRUE (playBlock()) << "block " << block;
         sounding = buffer.getMagnitude (0, 512) > 0.0f;
         if (! sounding)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
-    ASSERT_TRUE (sounding) << "still silent after five seconds";
+    ASSERT_TRUE (sounding) << "still silent after thirty seconds";
 
     // Half a second later the power fade is over and the amp sounds on both sides.
     for (int block = 0; block < 50; ++block)

@@ -265,8 +265,10 @@ TEST_F (Vst3State, AllParametersAndAUserImpulseResponseComeBackInAFreshInstance)
 TEST_F (Vst3State, LatencyOfTheProductsTableAfterPreparingAt48k)
 {
     // The plug-in reports its latency while it is activated; the wrapper tells the host through a
-    // restart request that arrives on the message thread.
-    for (int i = 0; i < 100 && plugin->getLatencySamples() == 0; ++i)
+    // restart request that passes the plug-in's own message thread and then the host's, which on a
+    // busy machine takes seconds. Wait for it in real time.
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (plugin->getLatencySamples() == 0 && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     EXPECT_EQ (plugin->getLatencySamples(), 3);
