@@ -167,7 +167,9 @@ TEST (LoadDataToBuffer, ResamplesToTheTargetRateAndHonoursTheMaximum)
         EXPECT_EQ (destination.getNumSamples(), c.expected) << c.target << " max " << c.maximum;
         // A constant 0.125 stays 0.125 once the interpolator's history is filled.
         if (c.expected > 20)
+        {
             EXPECT_NEAR (destination.getSample (0, c.expected / 2), 0.125f, 1e-6f);
+        }
     }
 }
 

@@ -14,11 +14,9 @@ struct TemporaryFolder
 {
     explicit TemporaryFolder (const char* prefix = "torvane-test")
     {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile (juce::String (prefix) + "-XXXXXX")
-                           .getFullPathName()
-                           .toStdString();
-        juce::File::getSpecialLocation (juce::File::tempDirectory).createDirectory();
+        const auto tempDirectory = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        tempDirectory.createDirectory();
+        auto pattern = tempDirectory.getChildFile (juce::String (prefix) + "-XXXXXX").getFullPathName().toStdString();
         if (::mkdtemp (pattern.data()) != nullptr)
             folder = juce::File (pattern);
     }
