@@ -9,19 +9,36 @@ target_compile_options(torvane_shared_code_usage INTERFACE
     $<TARGET_PROPERTY:Torvane,COMPILE_OPTIONS>)
 target_link_libraries(torvane_shared_code_usage INTERFACE Torvane torvane_libs)
 
-# ta_add_gtest(<name> <sources...>): one GoogleTest executable linked against the whole
-# shared code (every module, the product, the embedded data), registered with ctest.
-function(ta_add_gtest name)
-    if(NOT TARGET GTest::gtest)
-        find_package(GTest REQUIRED)
-        include(GoogleTest)
+# The shared headers and GoogleTest's, parsed once for every test program: one precompiled
+# header made by this small program and reused by the tests (they share its flags exactly; a
+# library would compile position-independent code for shared objects, which the programs cannot use).
+function(_ta_test_pch_target)
+    if(TARGET torvane_test_pch)
+        return()
     endif()
-    add_executable(${name} ${ARGN} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+    add_executable(torvane_test_pch ${PROJECT_SOURCE_DIR}/tests/common/PrecompiledHeaders.cpp)
+    _ta_test_settings(torvane_test_pch)
+    target_precompile_headers(torvane_test_pch PRIVATE
+        ${TORVANE_PRECOMPILED_HEADERS}
+        <gtest/gtest.h>
+        <gmock/gmock.h>)
+endfunction()
+
+function(_ta_test_settings name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
     target_link_libraries(${name} PRIVATE torvane_shared_code_usage GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         TORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TORVANE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+endfunction()
+
+# ta_add_gtest(<name> <sources...>): one GoogleTest executable linked against the whole
+# shared code (every module, the product, the embedded data), registered with ctest.
+function(ta_add_gtest name)
+    _ta_test_pch_target()
+    add_executable(${name} ${ARGN} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+    _ta_test_settings(${name})
+    target_precompile_headers(${name} REUSE_FROM torvane_test_pch)
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
@@ -33,4 +50,18 @@ function(ta_add_tool name)
     target_compile_definitions(${name} PRIVATE
         TORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TORVANE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+endfunction()
+
+# ta_add_hosting_test(<name> <sources...>): a GoogleTest program with its own main that loads the
+# built VST3 bundle as a host does. It shares the plug-in's compiled framework (built with VST3
+# hosting for this) instead of compiling one of its own; the bundle it loads keeps its own copy.
+function(ta_add_hosting_test name)
+    include(GoogleTest)
+    add_executable(${name} ${ARGN})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+    target_link_libraries(${name} PRIVATE torvane_shared_code_usage GTest::gtest)
+    target_compile_definitions(${name} PRIVATE
+        TORVANE_VST3_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Torvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    add_dependencies(${name} Torvane_VST3)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()

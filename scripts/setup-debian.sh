@@ -3,8 +3,8 @@
 # for the state fuzzer) and the data tools need on a fresh Debian 12 machine.
 set -euo pipefail
 PKGS=(
-  build-essential cmake pkg-config git ccache python3
-  clang libclang-rt-dev
+  build-essential cmake ninja-build pkg-config git ccache python3
+  clang libclang-rt-dev lld
   juce-modules-source
   libflac-dev libvorbis-dev libogg-dev
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev

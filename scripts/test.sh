@@ -1,9 +1,28 @@
 #!/usr/bin/env bash
-# Configures, builds (Release: the DSP is only meaningful optimised) and runs every test in parallel.
+# Configures, builds and runs every test in parallel: the product's tree (Release: the DSP is only
+# meaningful optimised) and the two sanitizer trees (AddressSanitizer with clang, which also builds
+# the state fuzzer, and ThreadSanitizer), each compiling the framework once. Prints how long each
+# stage took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/stages.sh
+
 BUILD_DIR="${BUILD_DIR:-build}"
+ASAN_DIR="${ASAN_DIR:-build-asan}"
+TSAN_DIR="${TSAN_DIR:-build-tsan}"
 JOBS="${JOBS:-$(nproc)}"
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD_DIR" -j "$JOBS"
-ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure
+
+stage "configure" configure_tree "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
+stage "configure (asan)" configure_tree "$ASAN_DIR" -DTORVANE_SANITIZER=address \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+stage "configure (tsan)" configure_tree "$TSAN_DIR" -DTORVANE_SANITIZER=thread
+
+stage "build" cmake --build "$BUILD_DIR" -j "$JOBS"
+stage "build (asan)" cmake --build "$ASAN_DIR" -j "$JOBS" --target torvane_sanitizer_checks
+stage "build (tsan)" cmake --build "$TSAN_DIR" -j "$JOBS" --target torvane_sanitizer_checks
+
+stage "tests" ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure
+stage "tests (asan)" ctest --test-dir "$ASAN_DIR" -j "$JOBS" --output-on-failure
+stage "tests (tsan)" ctest --test-dir "$TSAN_DIR" -j "$JOBS" --output-on-failure
+
+print_stage_times

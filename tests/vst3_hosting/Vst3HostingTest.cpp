@@ -1,6 +1,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include "MessageLoop.h"
+
 // The plug-in as a VST3 host sees it: loaded from the bundle, parameters through the wrapper.
 namespace
 {
@@ -127,7 +129,7 @@ TEST (Vst3Hosting, ProcessesStereoBlocksAt48k)
         ASSERT_TRUE (playBlock()) << "block " << block;
         sounding = buffer.getMagnitude (0, 512) > 0.0f;
         if (! sounding)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            ta::test::runMessageLoopFor (10);
     }
     ASSERT_TRUE (sounding) << "still silent after thirty seconds";
 

@@ -2,6 +2,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
+#include "MessageLoop.h"
+
 // The plug-in's state as a VST3 host sees it: the host's own "VST3PluginState" element holds the
 // component's block, which is the plug-in's wrapped XML followed by the wrapper's private trailer
 // (a zero, the private data, its size and the text "JUCEPrivateData").
@@ -269,7 +271,7 @@ TEST_F (Vst3State, LatencyOfTheProductsTableAfterPreparingAt48k)
     // busy machine takes seconds. Wait for it in real time.
     const auto deadline = juce::Time::getMillisecondCounter() + 30000;
     while (plugin->getLatencySamples() == 0 && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        ta::test::runMessageLoopFor (10);
 
     EXPECT_EQ (plugin->getLatencySamples(), 3);
 }

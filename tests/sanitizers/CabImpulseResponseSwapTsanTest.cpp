@@ -2,9 +2,8 @@
 // another processes blocks through the cabinet, as the editor and the host's audio thread do.
 // Any data race makes the sanitizer fail the run.
 
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_dsp/juce_dsp.h>
+#include <TA_dsp_modules/TA_dsp_modules.h>
+#include <Torvane_core/Torvane_core.h>
 #include <choc/audio/choc_AudioFileFormat.h>
 
 #include <atomic>
@@ -13,27 +12,6 @@
 #include <functional>
 #include <memory>
 #include <thread>
-
-// Only the parts of the modules the cabinet needs, so this program builds quickly with the sanitizer.
-#include <TA_dsp_modules/dsp/MixerCommon.h>
-#include <TA_dsp_modules/dsp/BypassMixer.h>
-#include <TA_dsp_modules/processor/TarvikProcessorModuleBase.h>
-#include <Torvane_core/cab/SideChainEQ.h>
-#include <Torvane_core/cab/ImpulseResponseNormaliser.h>
-#include <Torvane_core/cab/AudioFileDataConversion.h>
-#include <Torvane_core/cab/ConvolutionEngine.h>
-#include <Torvane_core/cab/CabConfig.h>
-#include <Torvane_core/cab/CabProcessor.h>
-#include <Torvane_core/cab/CabProcessorEditor.h>
-
-#include <TA_dsp_modules/processor/TarvikProcessorModuleBase.cpp>
-#include <Torvane_core/cab/SideChainEQ.cpp>
-#include <Torvane_core/cab/ImpulseResponseNormaliser.cpp>
-#include <Torvane_core/cab/AudioFileDataConversion.cpp>
-#include <Torvane_core/cab/ConvolutionEngine.cpp>
-#include <Torvane_core/cab/CabConfig.cpp>
-#include <Torvane_core/cab/CabProcessor.cpp>
-#include <Torvane_core/cab/CabProcessorEditor.cpp>
 
 namespace
 {

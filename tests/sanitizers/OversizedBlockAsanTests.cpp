@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DspUnits.h"
+#include <TA_dsp_modules/TA_dsp_modules.h>
+#include <Torvane_core/Torvane_core.h>
 #include "TestSignals.h"
 
 // Every unit is prepared for blocks of 64 samples and one or two channels, then handed far longer and

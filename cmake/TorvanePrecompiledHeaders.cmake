@@ -1,0 +1,20 @@
+# Every source of our modules and of the product includes the framework's headers and the large
+# library headers the amp stage exposes (Eigen, JSON): they are parsed once per target in a
+# precompiled header instead of once per source file.
+
+set(TORVANE_PRECOMPILED_HEADERS
+    <juce_audio_utils/juce_audio_utils.h>
+    <juce_dsp/juce_dsp.h>
+    <Eigen/Dense>
+    <nlohmann/json.hpp>)
+
+# ta_precompile_shared_headers(<target>): a precompiled header for <target>'s own sources. The
+# framework's module sources that a target compiles set options before they include their own
+# headers, so they are compiled without it.
+function(ta_precompile_shared_headers target)
+    target_precompile_headers(${target} PRIVATE ${TORVANE_PRECOMPILED_HEADERS})
+    get_target_property(module_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+    file(GLOB_RECURSE framework_sources "${module_path}/*.cpp")
+    set_source_files_properties(${framework_sources} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

@@ -1,4 +1,0 @@
-#include "DspUnits.h"
-
-#include <TA_dsp_modules/processor/TarvikProcessorModuleBase.cpp>
-#include <Torvane_core/dsp/SimpleLevelAnalyzer2.cpp>
