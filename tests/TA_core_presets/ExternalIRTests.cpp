@@ -44,6 +44,29 @@ juce::String wavImageText (const juce::AudioBuffer<float>& audio, double rate)
     return block.toBase64Encoding();
 }
 
+// A WAV header whose "smpl" chunk claims almost 2 GB that the image does not hold.
+juce::String hostileWavImageText()
+{
+    juce::MemoryOutputStream out;
+    const auto id = [&out] (const char* s) { out.write (s, 4); };
+    id ("RIFF");
+    out.writeInt (4 + 24 + 8 + 16);
+    id ("WAVE");
+    id ("fmt ");
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (1);
+    out.writeInt (44100);
+    out.writeInt (88200);
+    out.writeShort (2);
+    out.writeShort (16);
+    id ("smpl");
+    out.writeInt (0x7ffffff0);
+    for (int i = 0; i < 16; ++i)
+        out.writeByte (0);
+    return out.getMemoryBlock().toBase64Encoding();
+}
+
 struct DecodedImage
 {
     int channels = 0, bits = 0;
@@ -232,7 +255,9 @@ TEST_F (ImpulseResponseSlots, UndecodableAudioSilencesTheSlotAndNonWavLeavesIt)
         bool silenced; // otherwise unchanged
     };
     const juce::String notWav = juce::MemoryBlock ("plain text, no RIFF", 19).toBase64Encoding();
-    const Case cases[] = { { "garbage", true }, { "99999999.abc", true }, { nullptr, true }, { notWav.toRawUTF8(), false } };
+    const juce::String hostileChunk = hostileWavImageText();
+    const Case cases[] = { { "garbage", true },           { "99999999.abc", true },          { nullptr, true },
+                           { notWav.toRawUTF8(), false }, { hostileChunk.toRawUTF8(), false } };
 
     for (const auto& c : cases)
     {

@@ -70,10 +70,15 @@ void StateAndPresetManagerWithExternalIR::loadIRFromXmlWithIRManager (std::uniqu
         double imageRate = 0.0;
         if (block.getSize() > 0)
         {
-            std::unique_ptr<juce::AudioFormatReader> probe (
-                wavFormat.createReaderFor (new juce::MemoryInputStream (block, false), true));
-            if (probe != nullptr && ta::AudioFileLimits::isPlausibleSampleRate (probe->sampleRate))
-                imageRate = probe->sampleRate;
+            // The reader sizes some chunks from the header alone: check them before it is made.
+            juce::MemoryInputStream check (block, false);
+            if (ta::AudioFileLimits::metadataChunksFitIn (check))
+            {
+                std::unique_ptr<juce::AudioFormatReader> probe (
+                    wavFormat.createReaderFor (new juce::MemoryInputStream (block, false), true));
+                if (probe != nullptr && ta::AudioFileLimits::isPlausibleSampleRate (probe->sampleRate))
+                    imageRate = probe->sampleRate;
+            }
         }
 
         if (! (sampleRate > 0.0))
