@@ -39,6 +39,7 @@ __attribute__ ((constructor (101))) void useTemporaryHome()
 
     homePath() = pattern;
     ::setenv ("HOME", pattern.c_str(), 1);
+    ::setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
     std::atexit (removeTemporaryHome);
 }
 } // namespace
