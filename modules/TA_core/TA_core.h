@@ -39,6 +39,8 @@
 #include "tools/Recorder.h"
 #include "panels/WebsiteNewsGetter.h"
 #include "presets/StateAndPresetManager.h"
+#include "presets/ExternalIRProcessorManager.h"
+#include "presets/StateAndPresetManagerWithExternalIR.h"
 #include "processor/TarvikProcessorBase.h"
 #include "settings/SettingsManager.h"
 #include "platform/SystemOpener.h"

@@ -211,8 +211,8 @@ void TarvikProcessorBase::initializeStateAndPresetManager (StateAndPresetManager
     if (manager == nullptr)
         return;
 
-    manager->onStateLoadStarted = [this] { presetStateLoadStarted.store (true); };
-    manager->onStateLoadFinished = [this] { presetStateLoadFinished.store (true); };
+    manager->onStateLoadingStart = [this] { presetStateLoadStarted.store (true); };
+    manager->onStateLoadingEnd = [this] { presetStateLoadFinished.store (true); };
 
     if (wrapperType == wrapperType_Standalone)
         manager->setIsStandalone (true);
