@@ -1,5 +1,8 @@
 #include <BinaryData.h>
 #include <ta_ui_loader/ta_ui_loader.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,39 @@ TEST (EmbeddedResources, FontsAndLayoutAssetsArePresent)
     for (auto* name : { "Montserrat_Bold_ttf", "Montserrat_Medium_ttf", "Montserrat_Regular_ttf", "Montserrat_Light_ttf",
                         "tuner_digital_font_ttf", "NotoMusic_Regular_ttf", "metadata_xml", "accessibility_properties_xml" })
         EXPECT_TRUE (hasResource (name)) << name;
+}
+
+TEST (EmbeddedResources, KitImagesAndDrawingsArePresentAndDecode)
+{
+    const juce::StringArray images { "FaderHandle_png", "FaderHandle_hover_png", "Settings_Logo_png", "MainMenu_Icon_png",
+                                     "info_png", "SettingsOff_png", "SettingsHover_png", "Lets_Rock_png", "Paste_Icon_png" };
+    const auto loader = makeProductLoader<BinaryAssetImageLoader>();
+    for (auto& name : images)
+        EXPECT_TRUE (loader.loadImageFromBinaryData (name).isValid()) << name;
+
+    juce::StringArray drawings { "SettingsOff_svg", "SettingsHover_svg", "VEXA_technology_logo_svg",
+                                 "CAB_off_menu_svg", "CAB_off_menu_hover_svg", "CAB_IR_menu_svg", "CAB_IR_menu_hover_svg",
+                                 "CAB_1_menu_svg", "CAB_1_hover_menu_svg", "CAB_2_menu_svg", "CAB_2_hover_menu_svg",
+                                 "folder_svg", "folder_hover_svg", "tuner_button_off_svg", "tuner_button_on_svg",
+                                 "metronome_button_off_svg", "metronome_button_on_svg", "rec_svg", "rec_hover_svg", "rec_circle_svg" };
+    drawings.addArray (withSuffixes ({ "CAB_1", "CAB_2", "CAB_off", "CAB_IR" }, { "_svg", "_hover_svg" }));
+
+    for (auto& name : drawings)
+    {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+        ASSERT_NE (data, nullptr) << name;
+        const auto drawable = juce::Drawable::createFromImageData (data, (size_t) size);
+        ASSERT_NE (drawable, nullptr) << name;
+        EXPECT_FALSE (drawable->getDrawableBounds().isEmpty()) << name;
+    }
+
+    // The technology logo is drawn at a fixed aspect ratio.
+    int size = 0;
+    const auto* logo = BinaryData::getNamedResource ("VEXA_technology_logo_svg", size);
+    const auto svg = juce::parseXML (juce::String::createStringFromData (logo, size));
+    ASSERT_NE (svg, nullptr);
+    EXPECT_EQ (svg->getTagName(), "svg");
 }
 
 TEST (EmbeddedResources, NamesTheInterfaceMustNotFindAreAbsent)
