@@ -204,3 +204,51 @@ TEST (EmbeddedResources, EveryFontMakesATypefaceWithGlyphs)
         EXPECT_GT (font.getStringWidthFloat (juce::String::fromUTF8 (f.sample)), 0.0f) << f.resource;
     }
 }
+
+TEST (EmbeddedResources, FaceImagesLoadAndTheDialComesThroughThePool)
+{
+    const auto loader = makeProductLoader<BinaryAssetImageLoader>();
+
+    struct Still
+    {
+        const char* file;
+        int width, height; // design size of the backgrounds; 0 = any size
+    };
+    const Still stills[] = {
+        { "BackgroundOff.jpg", 2430, 1733 }, { "TopBackgroundOn.jpg", 2430, 458 }, { "SwitchBackgroundOn.png", 1007, 925 },
+        { "Dial_Gain_HitboxMask.png", 0, 0 }, { "Toggle_Channel_HitboxMask.png", 0, 0 },
+        { "Toggle_Pedal_HitboxMask.png", 0, 0 }, { "Switch_Power_HitboxMask.png", 0, 0 },
+    };
+    for (auto& s : stills)
+    {
+        const auto image = loader.loadImageByFilename (s.file);
+        ASSERT_TRUE (image.isValid()) << s.file;
+        if (s.width > 0)
+        {
+            EXPECT_EQ (image.getWidth(), s.width) << s.file;
+            EXPECT_EQ (image.getHeight(), s.height) << s.file;
+        }
+    }
+
+    const std::pair<const char*, int> sequences[] = { { "Channel Toggle_", 2 }, { "Pedal Toggle_", 2 }, { "Power Switch_", 2 },
+                                                      { "Channel Lamp_", 3 }, { "Pedal Lamp_", 2 } };
+    for (auto& [prefix, count] : sequences)
+    {
+        const auto frames = loader.loadImageSequence (prefix, count, ".png");
+        ASSERT_EQ (frames.size(), count) << prefix;
+        for (auto* f : frames)
+            EXPECT_TRUE (f->hasAlphaChannel()) << prefix;
+    }
+
+    ta::test::LogCapture log;
+    const auto dial = loader.loadImageSequence ("Gain Dial_", 127, ".png");
+    ASSERT_EQ (dial.size(), 127);
+    EXPECT_EQ (log.countStartingWith ("Could not load "), 0);
+    for (auto* frame : dial)
+    {
+        EXPECT_EQ (frame->getBounds(), dial[0]->getBounds());
+        EXPECT_TRUE (frame->hasAlphaChannel());
+    }
+    // Drawn stretched into the dial's design rectangle, so only the proportions must match.
+    EXPECT_NEAR ((double) dial[0]->getWidth() / dial[0]->getHeight(), 1175.0 / 946.0, 0.01);
+}
