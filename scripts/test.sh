@@ -21,7 +21,9 @@ stage "build" cmake --build "$BUILD_DIR" -j "$JOBS"
 stage "build (asan)" cmake --build "$ASAN_DIR" -j "$JOBS" --target torvane_sanitizer_checks
 stage "build (tsan)" cmake --build "$TSAN_DIR" -j "$JOBS" --target torvane_sanitizer_checks
 
-stage "tests" ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure
+# One virtual X server for every test program that creates components (they also start their own
+# when run by hand without a display).
+stage "tests" xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure
 stage "tests (asan)" ctest --test-dir "$ASAN_DIR" -j "$JOBS" --output-on-failure
 stage "tests (tsan)" ctest --test-dir "$TSAN_DIR" -j "$JOBS" --output-on-failure
 
