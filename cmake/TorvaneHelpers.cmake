@@ -43,6 +43,8 @@ function(ta_add_gtest name)
     add_executable(${name} ${TA_GTEST_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
     _ta_test_settings(${name})
     target_precompile_headers(${name} REUSE_FROM torvane_test_pch)
+    # The common main reads two small headers: loading the large precompiled header costs it more.
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     if(TA_GTEST_NEEDS_DISPLAY)
         find_program(TA_XVFB_RUN xvfb-run REQUIRED)
         set_target_properties(${name} PROPERTIES
