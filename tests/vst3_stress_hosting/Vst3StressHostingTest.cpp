@@ -19,12 +19,19 @@ int environmentInt (const char* name, int fallback)
     return text.isNotEmpty() ? text.getIntValue() : fallback;
 }
 
+// The bundle built with this program, or another one named by TORVANE_STRESS_BUNDLE (to run the
+// same host against an older build).
+juce::String bundlePath()
+{
+    return juce::SystemStats::getEnvironmentVariable ("TORVANE_STRESS_BUNDLE", TORVANE_VST3_BUNDLE);
+}
+
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
 {
     juce::AudioPluginFormatManager formats;
     auto format = std::make_unique<juce::VST3PluginFormat>();
     juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, TORVANE_VST3_BUNDLE);
+    format->findAllTypesForFile (found, bundlePath());
     formats.addFormat (format.release());
     if (found.isEmpty())
         return nullptr;
@@ -66,7 +73,7 @@ void runOnHostThread (Work&& work)
 TEST (Vst3StressHosting, PreparedAndPlayedRoundAfterRoundFromTheHostsThread)
 {
     auto plugin = loadPlugin();
-    ASSERT_NE (plugin, nullptr) << "could not load " << TORVANE_VST3_BUNDLE;
+    ASSERT_NE (plugin, nullptr) << "could not load " << bundlePath();
     auto& inst = *plugin;
 
     const auto rounds = environmentInt ("TORVANE_STRESS_ROUNDS", 300);
