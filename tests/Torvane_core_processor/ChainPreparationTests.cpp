@@ -86,6 +86,7 @@ TEST (ChainPreparation, HostThreadRequestsWaitSilentlyForTheMessageThread)
 TEST (ChainPreparation, OnTheMessageThreadEverythingIsDoneAtOnce)
 {
     Probe p;
+    p.setRateAndBufferSizeDetails (44100.0, 512);
     p.prepareToPlay (44100.0, 512);
     EXPECT_TRUE (p.isChainReady());
     EXPECT_GT (renderRms (p, 512), 1.0e-3);
@@ -144,28 +145,29 @@ public:
 
 TEST (ChainPreparation, AModuleThatThrowsWhilePreparedIsLoggedAndStepsAside)
 {
-    auto p = std::make_unique<Probe>();
+    Probe p;
     LogCapture log;
 
-    // In the chain, right after the amp: once it steps aside the chain sounds as before.
-    auto thrower = p->innerGraph().addNode (std::make_unique<ThrowingModule>(), {}, UpdateKind::sync);
+    auto thrower = p.innerGraph().addNode (std::make_unique<ThrowingModule>(), {}, UpdateKind::sync);
     ASSERT_NE (thrower, nullptr);
     auto* module = dynamic_cast<ThrowingModule*> (thrower->getProcessor());
-    p->setRateAndBufferSizeDetails (48000.0, 256);
+    p.setRateAndBufferSizeDetails (48000.0, 256);
 
-    onHostThread ([&] { p->prepareToPlay (48000.0, 256); });
-    EXPECT_NO_THROW (p->chainPreparer.handleUpdateNowIfNeeded());
+    onHostThread ([&] { p.prepareToPlay (48000.0, 256); });
+    EXPECT_NO_THROW (p.chainPreparer.handleUpdateNowIfNeeded());
 
     EXPECT_TRUE (log.has ("Error: module Thrower could not be prepared (model file is damaged)")) << log.lines.joinIntoString ("\n");
     EXPECT_FALSE (module->isUsable());
-    EXPECT_TRUE (p->isChainReady());
-    p->placeNodeAfterOther (thrower, p->ampNode);
-    EXPECT_GT (renderRms (*p, 256), 1.0e-3) << "a module that steps aside passes the signal on";
+    EXPECT_TRUE (p.isChainReady());
 
-    // Closing: released and destroyed without waiting for anything.
-    onHostThread ([&] { p->releaseResources(); });
-    p->chainPreparer.handleUpdateNowIfNeeded();
-    p.reset();
+    // In the chain right after the amp, the module that stepped aside passes the signal on.
+    p.placeNodeAfterOther (thrower, p.ampNode);
+    EXPECT_GT (renderRms (p, 256), 1.0e-3);
+
+    // Closing: released from the host's thread, then destroyed, without waiting for anything.
+    onHostThread ([&] { p.releaseResources(); });
+    p.chainPreparer.handleUpdateNowIfNeeded();
+    EXPECT_TRUE (p.isChainReady());
 }
 
 TEST (ChainPreparation, AnExceptionThroughTheGraphLeavesTheChainSilentUntilItIsPreparedAgain)
