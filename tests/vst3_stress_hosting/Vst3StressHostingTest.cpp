@@ -117,6 +117,11 @@ TEST (Vst3StressHosting, PreparedAndPlayedRoundAfterRoundFromTheHostsThread)
                     badRound = round;
                     break;
                 }
+
+                // Now and then a pause, as between a real-time host's blocks, so that later blocks
+                // also meet a chain the plug-in has finished preparing.
+                if (random.nextInt (4) == 0)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1 + random.nextInt (8)));
             }
         }
     });
