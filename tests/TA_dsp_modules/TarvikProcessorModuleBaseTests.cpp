@@ -408,4 +408,87 @@ TEST (ModuleBase, UnreadableStateIsLoggedAndKeepsTheSettings)
     EXPECT_TRUE (log.lines[0].startsWith ("Error: "));
     EXPECT_TRUE (log.lines[1].startsWith ("Error: "));
 }
+
+// A module whose own preparation or release throws on request, as a model or response that
+// cannot be built would.
+class FailingModule : public HalvingModule
+{
+public:
+    using HalvingModule::HalvingModule;
+    bool failPreparation = false, failRelease = false, throwNonStandard = false;
+
+protected:
+    void prepareModule (double, int) override
+    {
+        if (failPreparation)
+            fail();
+    }
+    void releaseModule() override
+    {
+        if (failRelease)
+            fail();
+    }
+
+private:
+    void fail()
+    {
+        if (throwNonStandard)
+            throw 42;
+        throw std::runtime_error ("no model");
+    }
+};
+
+// Output of one constant block through the module.
+float outputOf (TarvikProcessorModuleBase& module, float input)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), input, 64);
+    juce::MidiBuffer midi;
+    module.processBlock (buffer, midi);
+    return buffer.getSample (1, 63);
+}
+
+TEST (ModuleBase, FailedPreparationIsLoggedAndTheModuleStepsAside)
+{
+    struct Case
+    {
+        HalvingModule::EffectType type;
+        bool inRelease;
+        bool nonStandard;
+        float stepAsideOutput; // what an unprepared, stepped-aside module gives for an input of 1
+        const char* logged;
+    };
+    const Case cases[] = {
+        { HalvingModule::EffectType::insert, false, false, 1.0f, "Error: module Cab could not be prepared (no model)" },
+        { HalvingModule::EffectType::insert, true, false, 1.0f, "Error: module Cab could not be released (no model)" },
+        { HalvingModule::EffectType::wetOnly, false, true, 0.0f, "Error: module Cab could not be prepared (unknown exception)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        FailingModule module ("Cab", c.type);
+        module.prepareToPlay (48000.0, 64);
+        ASSERT_EQ (outputOf (module, 1.0f), 0.5f);
+
+        ta::test::LogCapture log;
+        module.throwNonStandard = c.nonStandard;
+        module.failPreparation = ! c.inRelease;
+        module.failRelease = c.inRelease;
+        EXPECT_NO_THROW (c.inRelease ? module.releaseResources() : module.prepareToPlay (48000.0, 64));
+
+        EXPECT_FALSE (module.isUsable()) << c.logged;
+        ASSERT_EQ (log.lines.size(), 1) << c.logged;
+        EXPECT_TRUE (log.lines[0].startsWith (c.logged)) << log.lines[0];
+        const auto processed = module.processCalls;
+        EXPECT_EQ (outputOf (module, 1.0f), c.stepAsideOutput) << c.logged;
+        EXPECT_EQ (module.processCalls, processed) << "its DSP is not run";
+
+        // The next preparation that succeeds brings it back.
+        module.failPreparation = module.failRelease = false;
+        module.prepareToPlay (48000.0, 64);
+        EXPECT_TRUE (module.isUsable());
+        EXPECT_EQ (outputOf (module, 1.0f), 0.5f) << c.logged;
+    }
+}
 } // namespace

@@ -13,6 +13,7 @@ struct Probe : ta::test::WithHostControls<TorvaneProcessor>
     using TorvaneProcessorBase::ampNode;
     using TorvaneProcessorBase::bpm;
     using TorvaneProcessorBase::cabNode;
+    using TorvaneProcessorBase::chainPreparer;
     using TorvaneProcessorBase::channelConfigTimer;
     using TorvaneProcessorBase::gate;
     using TorvaneProcessorBase::gateHysteresisDb;

@@ -73,7 +73,7 @@ SimpleEQProcessor::SimpleEQProcessor()
         filters[band].type = SimpleEQDesign::bandTypes[band];
 }
 
-void SimpleEQProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
+void SimpleEQProcessor::prepareModule (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
     preparedChannels = 2;
@@ -89,7 +89,7 @@ void SimpleEQProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 {
     juce::ScopedNoDenormals noDenormals;
 
-    if (bypassParameter != nullptr && bypassParameter->get())
+    if ((bypassParameter != nullptr && bypassParameter->get()) || ! isUsable())
         return;
 
     // Only the prepared channels have filters; an unprepared module passes the block through.

@@ -65,7 +65,7 @@ public:
     SimpleEQProcessor();
     ~SimpleEQProcessor() override = default;
 
-    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void prepareModule (double sampleRate, int maximumBlockSize) override;
     using TarvikProcessorModuleBase::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void reset() override;

@@ -23,7 +23,51 @@ TarvikProcessorModuleBase::~TarvikProcessorModuleBase()
     moduleTree.removeListener (this);
 }
 
+template <typename Step>
+bool TarvikProcessorModuleBase::runGuarded (const char* what, Step&& step) noexcept
+{
+    juce::String problem;
+    try
+    {
+        step();
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        problem = e.what();
+    }
+    catch (...)
+    {
+        problem = "unknown exception";
+    }
+
+    preparationFailed.store (true, std::memory_order_release);
+    try
+    {
+        juce::Logger::writeToLog ("Error: module " + name + " could not be " + what + " (" + problem
+                                  + "); it passes its input on unprocessed until it is prepared again");
+    }
+    catch (...)
+    {
+    }
+    return false;
+}
+
 void TarvikProcessorModuleBase::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    // Unusable while it is being prepared; usable again only when every step succeeded.
+    preparationFailed.store (true, std::memory_order_release);
+    if (runGuarded ("prepared", [&] { prepareSharedState (sampleRate, maximumBlockSize);
+                                      prepareModule (sampleRate, maximumBlockSize); }))
+        preparationFailed.store (false, std::memory_order_release);
+}
+
+void TarvikProcessorModuleBase::releaseResources()
+{
+    runGuarded ("released", [this] { releaseModule(); });
+}
+
+void TarvikProcessorModuleBase::prepareSharedState (double sampleRate, int maximumBlockSize)
 {
     const int channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
     const int maxBlock = juce::jmax (0, maximumBlockSize);
@@ -53,6 +97,12 @@ void TarvikProcessorModuleBase::processWithBypassChecks (EffectType type, juce::
         const bool ownOn = isOn (*bypassParameter);
         if (linkedOn != ownOn)
             bypassParameter->setValueNotifyingHost (linkedOn ? 1.0f : 0.0f);
+    }
+
+    if (! isUsable())
+    {
+        passUnprocessed (type, buffer);
+        return;
     }
 
     // A bypass change made on another thread since the last block starts its ramp here.

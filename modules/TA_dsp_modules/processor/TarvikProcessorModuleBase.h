@@ -18,8 +18,15 @@ public:
     ~TarvikProcessorModuleBase() override;
 
     const juce::String getName() const override { return name; }
-    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
+    // Prepares the shared bypass and skip machinery, then the module's own DSP (prepareModule);
+    // releaseResources runs releaseModule. Both run wherever the module graph prepares its nodes,
+    // the message thread included, so nothing thrown in them escapes: the failure is logged as an
+    // "Error: " line and the module is left unprepared, passing its blocks on unprocessed until
+    // a later preparation succeeds.
+    void prepareToPlay (double sampleRate, int maximumBlockSize) final;
+    void releaseResources() final;
+    // False after a preparation or release that failed, until the next preparation succeeds.
+    bool isUsable() const noexcept { return ! preparationFailed.load (std::memory_order_acquire); }
     using juce::AudioProcessor::processBlock;
     bool supportsDoublePrecisionProcessing() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
@@ -50,6 +57,10 @@ public:
     std::weak_ptr<juce::AudioParameterBool> linkedBypassParameter;
 
 protected:
+    // The module's own preparation and release; either may throw.
+    virtual void prepareModule (double /*sampleRate*/, int /*maximumBlockSize*/) {}
+    virtual void releaseModule() {}
+
     juce::String name;
     juce::ValueTree moduleTree;
 
@@ -70,6 +81,12 @@ protected:
 
 private:
     void passUnprocessed (EffectType type, juce::AudioBuffer<float>& buffer);
+    void prepareSharedState (double sampleRate, int maximumBlockSize);
+    // Runs one preparation step; false (logged, module unusable) when it threw.
+    template <typename Step>
+    bool runGuarded (const char* what, Step&& step) noexcept;
+
+    std::atomic<bool> preparationFailed { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvikProcessorModuleBase)
 };

@@ -50,7 +50,7 @@ void AmpProcessor::setDefaultDevValues()
 }
 
 //==============================================================================
-void AmpProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+void AmpProcessor::prepareModule (double sampleRate, int maximumBlockSize)
 {
     if (config == nullptr)
         return;
@@ -88,7 +88,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     reportMissingModel();
 }
 
-void AmpProcessor::releaseResources()
+void AmpProcessor::releaseModule()
 {
     reset();
 }
@@ -191,7 +191,7 @@ void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 {
     juce::ScopedNoDenormals noDenormals;
 
-    if (config == nullptr || preparedBlockSize <= 0)
+    if (config == nullptr || preparedBlockSize <= 0 || ! isUsable())
         return;
 
     if (bypassParameter != nullptr && static_cast<juce::AudioProcessorParameter&> (*bypassParameter).getValue() >= 0.5f)

@@ -8,8 +8,8 @@
     never loads anything on the audio thread.
 
     Thread: construction and the setters on the message thread; prepareToPlay, reset and
-    releaseResources on the host's preparation thread, never during a block; processBlock on
-    the audio thread. No locks; the configuration's live fields are atomics.
+    releaseResources where the module graph prepares its nodes (the message thread), never
+    during a block; processBlock on the audio thread. No locks; the configuration's live fields are atomics.
 */
 class AmpProcessor : public TarvikProcessorModuleBase
 {
@@ -24,8 +24,8 @@ public:
     AmpProcessor (SkipGate<float>& skipGate, std::unique_ptr<TorvaneConfigBase> config);
     ~AmpProcessor() override;
 
-    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override;
+    void prepareModule (double sampleRate, int maximumBlockSize) override;
+    void releaseModule() override;
     using TarvikProcessorModuleBase::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void reset() override;

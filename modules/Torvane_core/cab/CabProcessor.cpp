@@ -207,16 +207,15 @@ void CabProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Ident
         setTrimDB ((float) moduleTree.getProperty (convolutionOutId, (double) defaultTrimDb));
 }
 
-void CabProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+void CabProcessor::prepareModule (double sampleRate, int maximumBlockSize)
 {
     currentSampleRate.store (sampleRate);
-    TarvikProcessorModuleBase::prepareToPlay (sampleRate, maximumBlockSize);
     leftEngine.prepare (sampleRate, maximumBlockSize);
     rightEngine.prepare (sampleRate, maximumBlockSize);
     updateSampleRateGain();
 }
 
-void CabProcessor::releaseResources()
+void CabProcessor::releaseModule()
 {
     reset();
 }
@@ -225,7 +224,7 @@ void CabProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 {
     juce::ScopedNoDenormals noDenormals;
 
-    if (handOverRetry.exchange (false) && selectedImpulseResponse.load() == userIR)
+    if (isUsable() && handOverRetry.exchange (false) && selectedImpulseResponse.load() == userIR)
         handOverSelection (userIR, false);
 
     processWithBypassChecks (EffectType::insert, buffer, convolveCallback);

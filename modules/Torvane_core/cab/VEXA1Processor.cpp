@@ -50,14 +50,13 @@ void VEXA1Processor::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
         setAmount ((float) moduleTree.getProperty (vexaAmountId, (double) defaultAmount));
 }
 
-void VEXA1Processor::prepareToPlay (double sampleRate, int maximumBlockSize)
+void VEXA1Processor::prepareModule (double sampleRate, int)
 {
-    TarvikProcessorModuleBase::prepareToPlay (sampleRate, maximumBlockSize);
     dspLeft.prepareToPlay (sampleRate);
     dspRight.prepareToPlay (sampleRate);
 }
 
-void VEXA1Processor::releaseResources()
+void VEXA1Processor::releaseModule()
 {
     reset();
 }

@@ -33,8 +33,8 @@ public:
     // The module's settings, for its developer editor.
     juce::ValueTree getModuleTree() const { return moduleTree; }
 
-    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override;
+    void prepareModule (double sampleRate, int maximumBlockSize) override;
+    void releaseModule() override;
     void reset() override;
     using TarvikProcessorModuleBase::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;

@@ -65,6 +65,7 @@ TorvaneProcessorBase::TorvaneProcessorBase (std::unique_ptr<Wrenfield::ModuleFac
 
 TorvaneProcessorBase::~TorvaneProcessorBase()
 {
+    chainPreparer.cancelPendingUpdate();
     valueTreeState.removeParameterListener (MAIN_GAIN_ID.getParamID(), this);
     valueTreeState.removeParameterListener (DspQualityParamId.getParamID(), this);
     channelConfigTimer.stopTimer();
@@ -252,7 +253,9 @@ void TorvaneProcessorBase::initializeGraph()
     processorGraph = std::make_unique<Wrenfield::ProcessorGraph> (*moduleFactory, Wrenfield::ProcessorGraph::GuiConfig { false, true, true });
 
     auto& graph = processorGraph->graph;
-    graph.setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(), getSampleRate(), getBlockSize());
+    chainSampleRate = getSampleRate();
+    chainBlockSize = getBlockSize();
+    graph.setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(), chainSampleRate, chainBlockSize);
     graph.setLatencySamples (getLatencySamples());
 
     inputNode = createModule (graphInputModuleId, 0);
@@ -269,11 +272,21 @@ void TorvaneProcessorBase::initializeGraph()
     if (ampProcessor == nullptr || cabProcessor == nullptr || vexaProcessor == nullptr)
         juce::Logger::writeToLog ("Error: the module map did not yield the amp, cabinet and speaker-dynamics modules");
 
-    updateNodeChannelsAndConnections();
+    // Nothing plays or prepares the graph yet, so this may run on whichever thread builds us.
+    rewireChain();
 }
 
 void TorvaneProcessorBase::updateNodeChannelsAndConnections()
 {
+    // Another thread would race the message thread's graph rebuilds: the message thread rewires.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        ChainRequest work;
+        work.rewire = true;
+        requestChainWork (work);
+        return;
+    }
+
     // Bus layouts and module buffers must not change while a block runs. The audio thread holds
     // the callback lock for the whole block; when it has it now, the timer tries again on its next
     // tick instead of making this thread wait for the audio thread.
@@ -301,9 +314,11 @@ void TorvaneProcessorBase::rewireChain()
     for (const auto& c : graph.getConnections())
         graph.removeConnection (c, UpdateKind::sync);
 
+    // The rate and block size of the chain's own latest preparation: the host may be changing
+    // the processor's on its thread right now.
     const auto mono = getIsMono();
     const auto numInputs = getTotalNumInputChannels();
-    graph.setPlayConfigDetails (mono ? 1 : numInputs, getTotalNumOutputChannels(), getSampleRate(), getBlockSize());
+    graph.setPlayConfigDetails (mono ? 1 : numInputs, getTotalNumOutputChannels(), chainSampleRate, chainBlockSize);
 
     const auto stereo = ! mono && numInputs >= 2;
     connectNodes (inputNode, ampNode, stereo);

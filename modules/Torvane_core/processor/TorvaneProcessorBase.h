@@ -65,8 +65,17 @@ public:
 
     //==============================================================================
     // Audio road (TorvaneProcessorBase_Audio.cpp)
+    //
+    // The module chain is prepared, released and rewired on the message thread only, where the
+    // framework's graph prepares its nodes too; a call from another thread (a host preparing on
+    // its own thread) hands the work over and returns. Every such request raises a generation
+    // number, and the audio block runs the chain only when the message thread has completed the
+    // latest one: until then the chain outputs silence, as a chain that was never prepared does.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    // True when the message thread has carried out every preparation, release and rewiring asked
+    // for so far; the audio block runs the module chain only then. Any thread.
+    bool isChainReady() const noexcept;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     // While the host bypasses the plug-in: only the latency delay line runs.
@@ -95,8 +104,9 @@ public:
     virtual int calculateTorvaneLatency();
     virtual void loadDefaultModulesSettings() {}
     // Rewires the chain for the current channel facts. Safe from any thread outside the audio
-    // callback: while a block is running it does nothing and leaves the work to the next tick of
-    // the channel-configuration timer.
+    // callback. On the message thread, while a block is running it does nothing and leaves the
+    // work to the next tick of the channel-configuration timer; from another thread it hands the
+    // rewiring to the message thread, and the chain rests until it is done.
     virtual void updateNodeChannelsAndConnections();
     // Hands the stored settings to the modules; runs at construction and after every state load.
     virtual void initializeModules();
@@ -254,6 +264,45 @@ protected:
     // Set when a rewiring found the audio callback busy; the timer retries it.
     std::atomic<bool> rewirePending { false };
     ChannelConfigTimerCallback channelConfigTimer { *this };
+
+    //==============================================================================
+    // Work on the module chain asked for by other threads, carried out on the message thread.
+    struct ChainRequest
+    {
+        bool settingsChanged = false; // a preparation or release is waiting
+        bool play = false;            // prepared (true) or released
+        double sampleRate = 0.0;
+        int blockSize = 0;
+        bool rewire = false;          // a rewiring is waiting
+    };
+
+    class ChainPreparer : public juce::AsyncUpdater
+    {
+    public:
+        explicit ChainPreparer (TorvaneProcessorBase& processorToUse) : processor (processorToUse) {}
+        ~ChainPreparer() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { processor.carryOutChainRequest(); }
+
+    private:
+        TorvaneProcessorBase& processor;
+    };
+
+    // Records the work and raises the requested generation; on the message thread the work is
+    // done at once, from any other the message thread is asked to do it.
+    void requestChainWork (const ChainRequest& work);
+    // Message thread: does whatever is waiting and, when it all succeeded, marks its generation
+    // completed. Nothing thrown escapes; a failure leaves the chain released and silent until the
+    // next request succeeds.
+    void carryOutChainRequest() noexcept;
+
+    std::mutex chainRequestLock;      // guards chainRequest; never taken on the audio thread
+    ChainRequest chainRequest;
+    std::atomic<juce::uint32> chainRequested { 0 }, chainCompleted { 0 };
+    // The chain's rate and block size as last prepared; message thread (and construction) only.
+    double chainSampleRate = 0.0;
+    int chainBlockSize = 0;
+    // Declared last: destroyed first, so no chain work starts while the rest goes.
+    ChainPreparer chainPreparer { *this };
 
 private:
     GuiStateListener::UpdateFunctions createGuiStateUpdateFunctions();

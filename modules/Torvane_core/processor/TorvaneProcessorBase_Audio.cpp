@@ -67,6 +67,7 @@ struct TorvaneProcessorBase::BlockFacts
     float outputStartGain = 1.0f, outputEndGain = 1.0f;
     bool boostOutput = false;
     bool standalone = false;
+    bool chainReady = false; // the module chain may run in this block
     mutable bool anyStretchProcessed = false;
 };
 
@@ -121,17 +122,16 @@ void TorvaneProcessorBase::prepareToPlay (double sampleRate, int maximumExpected
         lastOutputGainDb = outputGainParameter->load();
 
     lastCabIrValue.store (cabIrValue.load());
-    if (cabProcessor != nullptr)
-        cabProcessor->setSelectedImpulseResponse (lastCabIrValue.load(), true);
-
     refreshUltraQualityMode();
 
-    if (ampProcessor != nullptr && ampGainParameter != nullptr)
-        ampProcessor->setDelvinParam (ampGainParameter->load() * 0.1f, true);
-
-    updateNodeChannelsAndConnections();
-    if (processorGraph != nullptr)
-        processorGraph->graph.prepareToPlay (sampleRate, blockSize);
+    // The modules themselves are set up, rewired and prepared on the message thread.
+    ChainRequest work;
+    work.settingsChanged = true;
+    work.play = true;
+    work.sampleRate = sampleRate;
+    work.blockSize = blockSize;
+    work.rewire = true;
+    requestChainWork (work);
 
     tuner.pitchDetector.setSampleRate ((float) (int) sampleRate);
     tuner.sampleRate = (float) sampleRate;
@@ -150,8 +150,113 @@ void TorvaneProcessorBase::prepareToPlay (double sampleRate, int maximumExpected
 void TorvaneProcessorBase::releaseResources()
 {
     gate.reset();
-    if (processorGraph != nullptr)
-        processorGraph->graph.releaseResources();
+
+    ChainRequest work;
+    work.settingsChanged = true;
+    work.play = false;
+    requestChainWork (work);
+}
+
+//==============================================================================
+bool TorvaneProcessorBase::isChainReady() const noexcept
+{
+    return chainCompleted.load (std::memory_order_acquire) == chainRequested.load (std::memory_order_acquire);
+}
+
+void TorvaneProcessorBase::requestChainWork (const ChainRequest& work)
+{
+    {
+        const std::lock_guard<std::mutex> lock (chainRequestLock);
+        if (work.settingsChanged)
+        {
+            chainRequest.settingsChanged = true;
+            chainRequest.play = work.play;
+            chainRequest.sampleRate = work.sampleRate;
+            chainRequest.blockSize = work.blockSize;
+        }
+        chainRequest.rewire = chainRequest.rewire || work.rewire;
+        chainRequested.fetch_add (1, std::memory_order_acq_rel);
+    }
+
+    // Messages are delivered in order, so by the time the message thread gets here every
+    // rebuild of the graph that this request caused has been queued before, or is done here.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        chainPreparer.cancelPendingUpdate();
+        carryOutChainRequest();
+    }
+    else
+    {
+        chainPreparer.triggerAsyncUpdate();
+    }
+}
+
+void TorvaneProcessorBase::carryOutChainRequest() noexcept
+{
+    ChainRequest work;
+    juce::uint32 generation = 0;
+    {
+        const std::lock_guard<std::mutex> lock (chainRequestLock);
+        work = chainRequest;
+        chainRequest = {};
+        generation = chainRequested.load (std::memory_order_acquire);
+    }
+
+    if (! work.settingsChanged && ! work.rewire)
+        return;
+
+    juce::String problem;
+    try
+    {
+        if (work.settingsChanged && work.play)
+        {
+            chainSampleRate = work.sampleRate;
+            chainBlockSize = work.blockSize;
+            if (cabProcessor != nullptr)
+                cabProcessor->setSelectedImpulseResponse (lastCabIrValue.load(), true);
+            if (ampProcessor != nullptr && ampGainParameter != nullptr)
+                ampProcessor->setDelvinParam (ampGainParameter->load() * 0.1f, true);
+        }
+
+        if (work.rewire)
+        {
+            rewirePending.store (false);
+            rewireChain();
+        }
+
+        if (processorGraph != nullptr && work.settingsChanged)
+        {
+            // The graph prepares or releases its nodes right here, on this thread.
+            if (work.play)
+                processorGraph->graph.prepareToPlay (work.sampleRate, work.blockSize);
+            else
+                processorGraph->graph.releaseResources();
+        }
+
+        chainCompleted.store (generation, std::memory_order_release);
+        return;
+    }
+    catch (const std::exception& e)
+    {
+        problem = e.what();
+    }
+    catch (...)
+    {
+        problem = "unknown exception";
+    }
+
+    // The graph may be half rebuilt: release every node, and keep the chain out of the audio
+    // block (its generation stays incomplete) until a later request succeeds.
+    try
+    {
+        juce::Logger::writeToLog ("Error: the module chain could not be prepared (" + problem
+                                  + "); it stays silent until the next preparation");
+        if (processorGraph != nullptr)
+            processorGraph->graph.releaseResources();
+    }
+    catch (...)
+    {
+    }
 }
 
 //==============================================================================
@@ -171,6 +276,7 @@ void TorvaneProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce:
             buffer.clear (ch, 0, facts.numSamples);
 
     facts.standalone = wrapperType == wrapperType_Standalone;
+    facts.chainReady = isChainReady();
 
     // Tempo: from the metronome in the standalone application, else from the host's play head.
     if (facts.standalone)
@@ -290,9 +396,9 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
             gate.computeGainsUnlinkedStereo (numWorkChannels, n);
     }
 
-    // A new cabinet selection reaches the cabinet whatever the gate does.
+    // A new cabinet selection reaches the cabinet whatever the gate does (once the chain is ready).
     const auto selection = cabIrValue.load();
-    if (selection != lastCabIrValue.load())
+    if (facts.chainReady && selection != lastCabIrValue.load())
     {
         lastCabIrValue.store (selection);
         if (cabProcessor != nullptr)
@@ -312,8 +418,17 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
         }
     }
 
-    if (processorGraph != nullptr)
+    // While the message thread (re)prepares or rewires the chain, none of its modules is
+    // touched: the block gets what an unprepared chain gives, silence.
+    if (processorGraph != nullptr && facts.chainReady)
+    {
         processorGraph->graph.processBlock (workBuffer, midi);
+    }
+    else if (processorGraph != nullptr)
+    {
+        workBuffer.clear();
+        midi.clear();
+    }
 
     AudioRoad::applyGainRamp (workBuffer, facts.outputStartGain, facts.outputEndGain, offset, facts.numSamples);
 
