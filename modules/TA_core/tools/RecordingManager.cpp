@@ -39,7 +39,9 @@ juce::String RecordingManager::makeLegalRecordingName (const juce::String& name)
 
     // Removes the separators and every character a file name may not hold.
     auto legal = juce::File::createLegalFileName (kept);
-    legal = legal.trimCharactersAtStart (". \t").trimEnd();
+    // No leading dots (hidden files, "..") and no leading tilde, which the framework reads as a
+    // home folder.
+    legal = legal.trimCharactersAtStart (". \t~").trimEnd();
     return legal;
 }
 
@@ -111,6 +113,13 @@ bool RecordingManager::saveToFile (juce::StringRef name)
     auto target = folder.getChildFile (legalName + extension);
     for (int n = 1; target.exists(); ++n)
         target = folder.getChildFile (legalName + "_" + juce::String (n) + extension);
+
+    // Whatever the name held, the file lands in the folder itself.
+    if (target.getParentDirectory() != folder)
+    {
+        juce::Logger::writeToLog ("Warning: \"" + juce::String (name) + "\" does not name a file in the recordings folder; the recording was not saved.");
+        return false;
+    }
 
     bool saved = false;
     if (ogg)

@@ -47,7 +47,7 @@ public:
     // "Tarvik Audio/_Riff ideas" in the user's documents folder.
     static juce::File getDefaultRecordingsFolder();
     // The user's text as one file name without folders: separators, characters that are not
-    // allowed in file names, control characters and leading dots and blanks removed. Empty when
+    // allowed in file names, control characters and leading dots, blanks and tildes removed. Empty when
     // nothing usable is left.
     static juce::String makeLegalRecordingName (const juce::String& name);
 
