@@ -425,6 +425,9 @@ TEST_P (MetronomeDrift, TenMinutesWithoutASampleOfDrift)
             m.setBpm (bpm);
             for (int i = 0; i < notesValue; ++i)
                 m.switchNotesValue();
+            // One sound only, so a click starting in the silent first frames at a block's end is
+            // still recognised in the next block (no other tail overlaps it).
+            m.switchDotAccent (0);
             m.startPlaying();
 
             ClickRun run (m);
