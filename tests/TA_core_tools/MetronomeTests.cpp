@@ -157,6 +157,22 @@ TEST (Metronome, ACarriedSampleThatReachesTheBlockEndMovesTheClickToTheNextBlock
     ASSERT_GE (run.clicks.size(), 2u);
     EXPECT_EQ (run.clicks[0].position, 6);
     EXPECT_EQ (run.clicks[1].position, 7 * 4910);
+
+    // Stopped right after the deferral, the next start still begins on the last sample of its
+    // first block.
+    Metronome again;
+    again.setup (44100.0, 7);
+    again.setBpm (77);
+    again.startPlaying();
+    ClickRun before (again);
+    before.run (7, 7 * 4910);
+    ASSERT_EQ (before.clicks.size(), 1u);
+    again.stopPlaying();
+    again.startPlaying();
+    ClickRun after (again);
+    after.run (7, 7 * 3);
+    ASSERT_EQ (after.clicks.size(), 1u);
+    EXPECT_EQ (after.clicks[0].position, 6);
 }
 
 TEST (Metronome, AFasterTempoStartsAnOverdueClickAtTheNextBlock)

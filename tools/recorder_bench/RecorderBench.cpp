@@ -51,10 +51,13 @@ int main (int argc, char** argv)
     });
     std::thread diskHog ([&running, folder] {
         juce::HeapBlock<char> junk (1 << 20, true);
+        // Rewrites one 64 MB file over and over: the disk stays busy, its use stays bounded.
+        const auto busyFile = folder.getChildFile ("busy.bin");
         while (running.load())
         {
-            juce::FileOutputStream out (folder.getChildFile ("busy.bin"));
-            for (int i = 0; i < 64 && running.load(); ++i)
+            busyFile.deleteFile();
+            juce::FileOutputStream out (busyFile);
+            for (int i = 0; i < 64 && running.load() && out.openedOk(); ++i)
                 out.write (junk, 1 << 20);
             out.flush();
         }

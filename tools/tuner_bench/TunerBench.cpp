@@ -36,7 +36,10 @@ Result runTuner (const std::vector<float>& signal, double sampleRate, double tru
     const auto tickSamples = sampleRate / 30.0;
     double nextTick = tickSamples;
 
-    for (size_t start = 0; start + (size_t) blockSize <= signal.size(); start += (size_t) blockSize)
+    // The synthesised notes end with a finger damping the string over 10 ms; what a tuner shows
+    // while a string is being stopped is not its pitch, so the feed ends before that.
+    const auto ringing = signal.size() - std::min (signal.size(), (size_t) (0.02 * sampleRate));
+    for (size_t start = 0; start + (size_t) blockSize <= ringing; start += (size_t) blockSize)
     {
         block.copyFrom (0, 0, signal.data() + start, blockSize);
         tuner.addData (block);

@@ -243,6 +243,7 @@ void Metronome::process (juce::AudioBuffer<float>& buffer)
         currentBeat = 0;
         subdivisionCount = {};
         fractionAccumulator = 0.0f;
+        clickDeferred = false; // a click deferred before a stop is not owed after the start
         samplesSinceClick = juce::jmin (samplesPerClick + 1, samplesPerClick + n);
     }
     else
