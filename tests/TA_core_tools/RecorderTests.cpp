@@ -310,6 +310,19 @@ TEST (RecordingManager, AnUnreadableTakeLeavesNoFile)
     EXPECT_TRUE (rig.savedNames().isEmpty());
 }
 
+TEST (RecordingManager, AnEncodeThatCannotBeWrittenLeavesNothing)
+{
+    ManagerRig rig;
+    rig.recordOneTake();
+    const auto nowhere = rig.temp.folder.getChildFile ("missing").getChildFile ("take.ogg");
+    EXPECT_FALSE (rig.manager->encodeAndSaveToOggFile (nowhere));
+    EXPECT_FALSE (nowhere.getParentDirectory().exists());
+
+    const auto target = rig.recordings.getChildFile ("take.ogg");
+    EXPECT_TRUE (rig.manager->encodeAndSaveToOggFile (target));
+    EXPECT_EQ (rig.savedNames(), juce::StringArray { "take.ogg" }); // no temporary sibling left
+}
+
 TEST (RecordingManager, WithoutARecorderStartAndStopDoNothing)
 {
     TemporaryFolder temp;

@@ -1,7 +1,10 @@
 // Tuner accuracy: steady sines from 60 Hz to 1.4 kHz and plucked guitar notes at 44.1, 48 and
 // 96 kHz, fed block by block through the tuner engine with the message thread's 30 Hz analysis
-// ticks simulated. Prints the worst error of every stable pitch shown per range and rate, octave
-// errors, and how long after the pluck the first stable pitch appears.
+// ticks simulated. Prints the worst error of every stable pitch shown per range and rate (of all,
+// and of those shown while the note is above -60 dBFS), octave errors, and how long after the pluck
+// the first stable pitch appears. The plucks are also run with exactly harmonic partials, which
+// separates the string's own stretch (stiffness makes the upper partials sharp) from the
+// detector's error.
 //
 //     tuner_bench [--verbose]
 
@@ -18,6 +21,7 @@ namespace
 struct Result
 {
     double worstCents = 0.0;    // over every stable pitch shown
+    double worstLoudCents = 0.0; // over those shown while the note was above -60 dBFS
     double signedWorst = 0.0;   // the same, with its sign (+ sharp)
     double lastCents = 0.0;     // the last pitch shown
     double firstStableMs = -1.0; // after the start of the note; -1: none
@@ -56,6 +60,14 @@ Result runTuner (const std::vector<float>& signal, double sampleRate, double tru
             continue;
 
         const auto cents = 1200.0 * std::log2 ((double) shown / trueHz);
+
+        // Near -72 dBFS the tuner skips the blocks that fall below its silence threshold and
+        // splices the rest; the note's level over the last two analysis spans tells these apart.
+        float recentPeak = 0.0f;
+        for (size_t i = start + (size_t) blockSize - std::min (start + (size_t) blockSize, (size_t) (2 * Tuner::collectSize)); i < start + (size_t) blockSize; ++i)
+            recentPeak = std::max (recentPeak, std::abs (signal[i]));
+        if (recentPeak >= 0.001f && std::abs (cents) <= 600.0)
+            r.worstLoudCents = std::max (r.worstLoudCents, std::abs (cents));
         if (r.firstStableMs < 0.0)
             r.firstStableMs = 1000.0 * now / sampleRate;
         ++r.shown;
@@ -102,12 +114,12 @@ int main (int argc, char** argv)
         pluckHz.push_back (329.63 * std::pow (2.0, fret / 12.0));
 
     std::printf ("Tuner accuracy (stable pitch shown, error against the note's nominal pitch)\n");
-    std::printf ("%-28s %8s %14s %10s %18s %18s\n", "range", "rate", "worst cents", "octave", "first stable ms", "first stable ms");
-    std::printf ("%-28s %8s %14s %10s %18s %18s\n", "", "", "", "errors", "(mean)", "(worst)");
+    std::printf ("%-28s %8s %16s %16s %8s %14s %14s\n", "range", "rate", "worst cents", "worst cents", "octave", "first stable", "first stable");
+    std::printf ("%-28s %8s %16s %16s %8s %14s %14s\n", "", "", "(all shown)", "(above -60 dBFS)", "errors", "ms (mean)", "ms (worst)");
 
     const auto report = [&] (const char* label, const std::vector<double>& freqs, double sr, auto makeSignal)
     {
-        double worst = 0.0, worstHz = 0.0, sumMs = 0.0, worstMs = 0.0;
+        double worst = 0.0, worstHz = 0.0, worstLoud = 0.0, worstLoudHz = 0.0, sumMs = 0.0, worstMs = 0.0;
         int octave = 0, found = 0, missing = 0;
         for (auto hz : freqs)
         {
@@ -127,11 +139,16 @@ int main (int argc, char** argv)
                 worst = r.worstCents;
                 worstHz = hz;
             }
+            if (r.worstLoudCents > worstLoud)
+            {
+                worstLoud = r.worstLoudCents;
+                worstLoudHz = hz;
+            }
             sumMs += r.firstStableMs;
             worstMs = std::max (worstMs, r.firstStableMs);
         }
-        std::printf ("%-28s %8.0f %8.3f (%4.0f Hz) %6d %14.0f %18.0f", label, sr, worst, worstHz, octave,
-                     found > 0 ? sumMs / found : -1.0, worstMs);
+        std::printf ("%-28s %8.0f %7.3f (%4.0f Hz) %7.3f (%4.0f Hz) %8d %14.0f %14.0f", label, sr, worst, worstHz,
+                     worstLoud, worstLoudHz, octave, found > 0 ? sumMs / found : -1.0, worstMs);
         if (missing > 0)
             std::printf ("   %d notes never found", missing);
         std::printf ("\n");
@@ -168,8 +185,9 @@ int main (int argc, char** argv)
         for (auto hz : { 61.74, 73.42 })
         {
             const auto r = runTuner (ta::test::guitarPluck (hz, sr, 2.5, 0.5f, 7), sr, hz);
-            std::printf ("%s pluck %.2f Hz @ %.0f: %s, worst %.3f cents, first stable after %.0f ms\n",
-                         hz < 70.0 ? "low B " : "drop D", hz, sr, r.shown > 0 ? "found" : "NOT FOUND", r.worstCents, r.firstStableMs);
+            std::printf ("%s pluck %.2f Hz @ %.0f: %s, worst %.3f cents (%.3f above -60 dBFS), first stable after %.0f ms\n",
+                         hz < 70.0 ? "low B " : "drop D", hz, sr, r.shown > 0 ? "found" : "NOT FOUND", r.worstCents,
+                         r.worstLoudCents, r.firstStableMs);
         }
     return 0;
 }
