@@ -35,6 +35,10 @@ public:
     // detection, until a new one is confirmed).
     float getPitchToShow() const noexcept;
 
+    // The tuner window's switches (the same as writing isEnabled and isMuted).
+    void setEnabled (bool shouldBeEnabled) noexcept { isEnabled.store (shouldBeEnabled); }
+    void setOutputMute (bool shouldMute) noexcept { isMuted.store (shouldMute); }
+
     // Message thread: the confirmation count; anything below 2 behaves as 1.
     void setConfirmationsNeeded (int count) noexcept { confirmationsNeeded = count >= 2 ? count : 1; }
 
