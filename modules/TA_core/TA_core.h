@@ -5,7 +5,7 @@
   vendor:             Tarvik Audio
   version:            1.0.0
   name:               Tarvik Audio core
-  description:        Maker's processor base, shared identifiers, parameters, settings, work buffer, logger
+  description:        Maker's processor base, shared identifiers, parameters, settings, work buffer, logger, practice-tool engines
   license:            Proprietary
   minimumCppStandard: 17
   dependencies:       juce_audio_utils juce_dsp
@@ -34,13 +34,16 @@
 #include "audio/ta_ImpulseResponseFile.h"
 #include "logging/ta_Logger.h"
 #include "buffers/CendraBuffer.h"
+#include "settings/SettingsManager.h"
+#include "tools/PitchMPM.h"
 #include "tools/Tuner.h"
 #include "tools/Metronome.h"
+#include "tools/MetronomeManager.h"
 #include "tools/Recorder.h"
+#include "tools/RecordingManager.h"
 #include "panels/WebsiteNewsGetter.h"
 #include "presets/StateAndPresetManager.h"
 #include "presets/ExternalIRProcessorManager.h"
 #include "presets/StateAndPresetManagerWithExternalIR.h"
 #include "processor/TarvikProcessorBase.h"
-#include "settings/SettingsManager.h"
 #include "platform/SystemOpener.h"

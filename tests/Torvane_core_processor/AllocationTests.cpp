@@ -5,6 +5,7 @@
 #include "TestSignals.h"
 
 #include <AllocationCounter.h>
+#include <TemporaryFolder.h>
 
 #include <functional>
 
@@ -71,6 +72,70 @@ TEST (AudioThreadAllocations, PlayingAndMovingTheControlsAllocatesNothing)
         AllocationCounter counter;
         player.play (c.silence ? 200 : 100);
         EXPECT_EQ (counter.count(), 0);
+    }
+}
+
+// The standalone application with every practice tool running: the tuner collecting (and muting),
+// the metronome clicking while its settings change and tempo is tapped, the recorder writing.
+TEST (AudioThreadAllocations, PracticeToolsAllocateNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (Probe&)> change;
+    };
+    const Case cases[] = {
+        { "steady", [] (Probe&) {} },
+        { "another click sound, tempo, notes value and accents", [] (Probe& p) {
+              auto& m = p.getMetronome();
+              m.switchChosenSound();
+              m.setBpm (173);
+              m.switchNotesValue();
+              m.switchDotAccent (2);
+              m.setNumberOfBeats (7);
+              m.setGainValue (-9.0f);
+          } },
+        { "speed trainer and tap tempo", [] (Probe& p) {
+              p.getMetronome().setTrainerIsOn (true);
+              p.getMetronome().clickTapTempo();
+          } },
+        { "tuner muted", [] (Probe& p) { p.getTuner().isMuted = true; } },
+        { "amp powered off", [] (Probe& p) { p.setParameter (PLUGIN_BYPASS_INVERSE_ID, 0.0f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ta::test::TemporaryFolder temp;
+        std::unique_ptr<Probe> probe;
+        {
+            proctest::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+            probe = std::make_unique<Probe>();
+        }
+        auto& p = *probe;
+        p.prepareToPlay (48000.0, 256);
+        p.getTuner().isEnabled = true;
+        p.getMetronome().setBpm (200);
+        p.getMetronome().startPlaying();
+        ASSERT_TRUE (p.getRecorder().startRecording (temp.folder.getChildFile ("take.wav")));
+
+        Player player (p);
+        player.play (40);
+
+        c.change (p);
+        {
+            AllocationCounter counter;
+            for (int b = 0; b < 100; ++b)
+            {
+                player.play (1);
+                if (b % 20 == 10)
+                    p.getMetronome().clickTapTempo();
+            }
+            EXPECT_EQ (counter.count(), 0);
+        }
+        EXPECT_TRUE (p.getRecorder().isRecording());
+        p.getRecorder().stopRecording();
+        p.getTuner().processPitchIfReady();
     }
 }
 } // namespace

@@ -133,9 +133,7 @@ void TorvaneProcessorBase::prepareToPlay (double sampleRate, int maximumExpected
     work.rewire = true;
     requestChainWork (work);
 
-    tuner.pitchDetector.setSampleRate ((float) (int) sampleRate);
-    tuner.sampleRate = (float) sampleRate;
-    tuner.holdLengthSamples = (int) (sampleRate * tuner.holdTimeSeconds);
+    tuner.prepare (sampleRate);
 
     if (wrapperType == wrapperType_Standalone)
     {
@@ -337,6 +335,30 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
 {
     const auto n = hostBuffer.getNumSamples();
 
+    // Standalone practice tools at the end of every stretch, whether the amp is powered or not:
+    // the recorder takes the finished output before the clicks are mixed in, so they are never
+    // recorded; tap tempo counts every block.
+    const auto feedPracticeTools = [&]
+    {
+        if (! facts.standalone)
+            return;
+        if (recorder.isRecording())
+            recorder.addSamples (hostBuffer.getArrayOfReadPointers(), n);
+        if (metronome.getIsTappingTempo())
+            metronome.processTapTempo (hostBuffer);
+        if (metronome.getIsPlaying())
+        {
+            metronomeBuffer.setBufferConfig (n, hostBuffer.getNumChannels());
+            metronome.process (metronomeBuffer);
+            if (! metronomeBuffer.hasBeenCleared())
+            {
+                hostBuffer.addFrom (0, 0, metronomeBuffer, 0, 0, n);
+                if (hostBuffer.getNumChannels() >= 2 && metronomeBuffer.getNumChannels() >= 2)
+                    hostBuffer.addFrom (1, 0, metronomeBuffer, 1, 0, n);
+            }
+        }
+    };
+
     // Channel preparation.
     workBuffer.setBufferConfig (n, facts.channelConfig == Mono ? 1 : 2);
     if (facts.channelConfig == MonoToStereo && facts.numInputs >= 2)
@@ -369,6 +391,7 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
     if (! facts.powerOn && fadeInRamp.getCurrentValue() == 0.0f)
     {
         runBypassDelay (hostBuffer, facts.numInputs, facts.numOutputs);
+        feedPracticeTools();
         return;
     }
 
@@ -460,22 +483,7 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
     if (hostBuffer.getNumChannels() >= 2 && outputMeter.clipped[1].load())
         outputClipR.store (true);
 
-    if (facts.standalone)
-    {
-        // The recorder takes the block before the clicks are mixed in, so they are never recorded.
-        if (recorder.isRecording())
-            recorder.addSamples (hostBuffer.getArrayOfReadPointers(), n);
-        if (metronome.getIsTappingTempo())
-            metronome.processTapTempo (hostBuffer);
-        if (metronome.getIsPlaying())
-        {
-            metronomeBuffer.setBufferConfig (n, hostBuffer.getNumChannels());
-            metronome.process (metronomeBuffer);
-            hostBuffer.addFrom (0, 0, metronomeBuffer, 0, 0, n);
-            if (hostBuffer.getNumChannels() >= 2 && metronomeBuffer.getNumChannels() >= 2)
-                hostBuffer.addFrom (1, 0, metronomeBuffer, 1, 0, n);
-        }
-    }
+    feedPracticeTools();
 }
 
 //==============================================================================
