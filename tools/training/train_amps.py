@@ -125,17 +125,19 @@ def checks(r):
     def rising(v):
         return float(np.min(np.diff(v)))
     at = [SCAN_KNOBS.index(k) for k in (0.5, 0.75, 1.0)]
-    rel = [abs(r["scan_thd_model"][i] / r["scan_thd_chain"][i] - 1) for i in at]
-    return {
+    rel = [r["scan_thd_model"][i] / r["scan_thd_chain"][i] - 1 for i in at]   # signed: below zero = too clean
+    out = {
         "thd_min_step": rising(r["scan_thd_model"]),
         "chord_min_step": rising(r["scan_chord_model"]),
         "chain_thd_min_step": rising(r["scan_thd_chain"]),
         "chain_chord_min_step": rising(r["scan_chord_chain"]),
         "thd_rel_err": rel,
         "monotone": rising(r["scan_thd_model"]) >= -FLAT_TOLERANCE and rising(r["scan_chord_model"]) >= -FLAT_TOLERANCE,
-        "thd_match": max(rel) <= THD_TOLERANCE,
+        "thd_match": max(abs(v) for v in rel) <= THD_TOLERANCE,
         "esr_knob1_ok": r["esr_per_knob"][-1] <= ESR_KNOB1_TARGET[r["architecture"]],
     }
+    return {k: v if isinstance(v, list) else (bool(v) if isinstance(v, (bool, np.bool_)) else float(v))
+            for k, v in out.items()}
 
 
 def evaluate(name, arch, chain, process, in_min, in_max, val):
@@ -249,12 +251,13 @@ def train_one(task):
             for group in opt.param_groups:
                 group["lr"] = lr_at(step)
             y = model(x)
-            ye, te = y, t
+            per_window = ((y - t) ** 2).sum(dim=1) / ((t ** 2).sum(dim=1) + ESR_FLOOR * SEGMENT)
             if pre_emphasis:
+                # plus the ESR of the pre-emphasised signals, where the harmonics weigh as much
+                # as the fundamental (in the plain ESR a third too few harmonics barely counts)
                 ye, te = y[:, 1:] - pre_emphasis * y[:, :-1], t[:, 1:] - pre_emphasis * t[:, :-1]
-            err = ((ye - te) ** 2).sum(dim=1)
-            energy = (te ** 2).sum(dim=1) + ESR_FLOOR * SEGMENT
-            per_window = err / energy
+                floor = ESR_FLOOR * SEGMENT * (1 - pre_emphasis) ** 2
+                per_window = per_window + ((ye - te) ** 2).sum(dim=1) / ((te ** 2).sum(dim=1) + floor)
             if spec_weight:
                 per_window = per_window + spec_weight * spectral_error(y, t)
             loss = per_window.mean()
@@ -413,7 +416,7 @@ def main():
     ap.add_argument("--in-scale-knob", type=float, default=IN_SCALE_KNOB,
                     help="knob position whose typical note the input normalisation maps to amplitude one")
     ap.add_argument("--spec-weight", type=float, default=SPEC_WEIGHT, help="weight of the spectral loss term")
-    ap.add_argument("--pre-emphasis", type=float, default=PRE_EMPHASIS, help="pre-emphasis of the ESR term")
+    ap.add_argument("--pre-emphasis", type=float, default=PRE_EMPHASIS, help="adds the ESR after a first-order pre-emphasis with this coefficient (0 = off)")
     ap.add_argument("--init-from", help="folder of .nam files to continue from instead of a random start")
     ap.add_argument("--lr-peak", type=float, default=LR_PEAK, help="peak learning rate of phase 1")
     ap.add_argument("--report", action="store_true", help="only print the table of the last results in <out>")
