@@ -202,22 +202,35 @@ TEST (Hollow450Config, EveryModelGivesBoundedOutputAndDistortionRisesWithTheKnob
 {
     constexpr double rate = 48000.0;
     constexpr int block = 256;
+    constexpr int knobSteps = 10;
     const auto guitar = ta::test::pluckedString (82.4, rate, (int) rate, 0.5f);
     const auto tone = sine (220.0, rate, (int) (rate * 0.5), 0.3f);
 
-    for (int m = 0; m < 8; ++m)
+    // allowedFall: how much the harmonic distortion may drop from one knob step to the next.
+    // 0.005 counts as flat. The channel-2 models still ease off above knob 0.7 (see the table in
+    // tools/training/README.md); their bound is the largest fall of the committed files (0.020,
+    // 0.028, 0.042, 0.065) plus about 0.01, so that no retrained model gets worse unnoticed.
+    struct Case { const juce::Identifier* id; int selector; bool fast; double allowedFall; };
+    const Case cases[] = {
+        { &C::hollow450Ch1PedalId, 1, false, 0.005 },     { &C::hollow450Ch1NoPedalId, 0, false, 0.005 },
+        { &C::hollow450Ch2PedalId, 3, false, 0.03 },      { &C::hollow450Ch2NoPedalId, 2, false, 0.04 },
+        { &C::hollow450Ch1PedalPerfId, 1, true, 0.005 },  { &C::hollow450Ch1NoPedalPerfId, 0, true, 0.005 },
+        { &C::hollow450Ch2PedalPerfId, 3, true, 0.05 },   { &C::hollow450Ch2NoPedalPerfId, 2, true, 0.08 },
+    };
+
+    for (const auto& c : cases)
     {
         AmpRig rig;
-        rig.config->modelSelector = m % 4 == 0 ? 1 : m % 4 == 1 ? 0 : m % 4 == 2 ? 3 : 2;
-        rig.config->useFastModels = m >= 4;
-        ASSERT_EQ (rig.config->getCurrentModelId(), *allModels[m]);
+        rig.config->modelSelector = c.selector;
+        rig.config->useFastModels = c.fast;
+        ASSERT_EQ (rig.config->getCurrentModelId(), *c.id);
+        const auto name = c.id->toString();
 
-        // Clean at knob 0, more distorted at the default and at full gain. The trained channel-2
-        // models saturate by the default setting and ease off slightly above it, so the top of
-        // the range is compared with the clean end rather than with the default.
-        double cleanDistortion = -1.0;
-        for (float knob : { 0.0f, 0.63f, 1.0f })
+        // Clean at knob 0, and from there on more gain never means less distortion, up to the top.
+        std::vector<double> distortion;
+        for (int step = 0; step <= knobSteps; ++step)
         {
+            const float knob = (float) step / (float) knobSteps;
             rig.config->knobValue = knob;
             rig.prepare (rate, block);
             rig.amp->setDelvinParam (knob, true);
@@ -226,19 +239,22 @@ TEST (Hollow450Config, EveryModelGivesBoundedOutputAndDistortionRisesWithTheKnob
             float peak = 0.0f;
             for (auto v : y)
             {
-                ASSERT_TRUE (std::isfinite (v)) << allModels[m]->toString();
+                ASSERT_TRUE (std::isfinite (v)) << name;
                 peak = std::max (peak, std::abs (v));
             }
-            EXPECT_LT (peak, 2.0f) << allModels[m]->toString() << " knob " << knob;
-            EXPECT_GT (peak, 1.0e-4f) << allModels[m]->toString() << " knob " << knob;
+            EXPECT_LT (peak, 2.0f) << name << " knob " << knob;
+            EXPECT_GT (peak, 1.0e-4f) << name << " knob " << knob;
 
             const auto z = rig.render (tone, block, [] (int) {});
-            const double distortion = harmonicDistortion (z, 220.0, rate, z.size() / 2);
-            if (knob == 0.0f)
-                cleanDistortion = distortion;
-            else
-                EXPECT_GT (distortion, 1.5 * cleanDistortion) << allModels[m]->toString() << " knob " << knob;
+            distortion.push_back (harmonicDistortion (z, 220.0, rate, z.size() / 2));
+            if (step > 0)
+            {
+                EXPECT_GE (distortion.back(), distortion[(size_t) step - 1] - c.allowedFall)
+                    << name << " knob " << knob << ": " << distortion[(size_t) step - 1] << " -> " << distortion.back();
+            }
         }
+        EXPECT_LT (distortion.front(), 0.02) << name;
+        EXPECT_GT (distortion.back(), 10.0 * distortion.front()) << name;
     }
 }
 

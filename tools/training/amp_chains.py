@@ -177,6 +177,20 @@ def thd_plus_noise(y, freq=THD_FREQ):
     return rest / (spec[f] + 1e-20)
 
 
+def harmonic_ratio(y, fundamentals_hz, start=0.3, seconds=1.0):
+    """Harmonic-to-fundamental ratio of a strummed chord (see guitar_synth.open_chord_strum):
+    square root of the energy above 30 Hz outside +-4 Hz of the chord's fundamentals over
+    the energy at them, in a Hann window from `start` on."""
+    seg = y[int(start * FS):int((start + seconds) * FS)]
+    spec = np.abs(np.fft.rfft(seg * np.hanning(len(seg)))) ** 2
+    freqs = np.fft.rfftfreq(len(seg), 1.0 / FS)
+    fund = np.zeros(len(spec), dtype=bool)
+    for f in fundamentals_hz:
+        fund |= np.abs(freqs - f) < 4.0
+    rest = (freqs > 30.0) & ~fund
+    return float(np.sqrt(np.sum(spec[rest]) / (np.sum(spec[fund]) + 1e-30)))
+
+
 def db_to_gain(db):
     return 10 ** (db / 20)
 

@@ -204,6 +204,26 @@ def listening_phrase():
     return buf + NOISE_FLOOR * rng.standard_normal(n)
 
 
+OPEN_E_MAJOR = [(0, 0), (1, 2), (2, 2), (3, 1), (4, 0), (5, 0)]
+
+
+def open_chord_strum(peak=0.25, seconds=1.4):
+    """A down-strummed open E major chord of pure decaying strings (fundamentals
+    only, 12 ms apart), so that everything else a chain adds is its own distortion."""
+    n = int(seconds * FS)
+    t = np.arange(n) / FS
+    x = np.zeros(n)
+    for i, (s, f) in enumerate(OPEN_E_MAJOR):
+        d = int(i * 0.012 * FS)
+        tt = t[:n - d]
+        x[d:] += np.sin(2 * np.pi * note_hz(s, f) * tt) * np.exp(-tt / 1.5) * np.minimum(1.0, tt / 0.002)
+    return peak * x / np.max(np.abs(x))
+
+
+def open_chord_hz():
+    return [note_hz(s, f) for s, f in OPEN_E_MAJOR]
+
+
 def tone_material(seconds=40.0):
     """Sustained material for the second training phase: held tones, two-tone
     pairs and ringing chords at picking levels up to a hot DI, where a model

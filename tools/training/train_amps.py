@@ -45,6 +45,14 @@ BATCH = 6
 PRE_ROLL = 8192          # extra chain history before a training window
 GAIN_MARGIN_DB = (-8.0, 4.0)
 UPPER_SHARE_LOW = 0.3    # share of examples drawn from the whole knob range
+IN_SCALE_KNOB = 0.5      # knob position at which a typical note has normalised amplitude one
+SPEC_WEIGHT = 0.0        # weight of the spectral-magnitude term of the loss
+SPEC_SIZES = (256, 1024, 4096)
+PRE_EMPHASIS = 0.0       # first-order pre-emphasis of the ESR term (0 = none)
+SCAN_KNOBS = [round(0.05 * i, 2) for i in range(21)]
+FLAT_TOLERANCE = 0.005   # a fall of at most this much between scan steps counts as flat
+THD_TOLERANCE = 0.15     # relative, at knob 0.5, 0.75 and 1
+ESR_KNOB1_TARGET = {"full": 0.05, "lighter": 0.10}
 ESR_FLOOR = 1e-6         # -60 dBFS: quieter segments are judged by absolute error, not ratio
 OUT_SCALE = 10.0         # training-side output scale, folded into the head on export
 DEFAULT_STEPS = {"full": 1500, "lighter": 1800}
@@ -79,22 +87,96 @@ def write_wav(path, x, fs=96000):
     wavfile.write(path, fs, np.asarray(x, dtype=np.float32))
 
 
-def run_model(x, model, torch):
+def run_model(x, model, torch, block=32768):
+    """One signal (1-D) or a batch of equally long signals (2-D), as if endless silence
+    preceded it. Runs in blocks (each with the receptive field of history before it):
+    torch's dilated convolutions slow down many times over on very long inputs."""
     rf = model.receptive_field
+    x = np.asarray(x, np.float32)
+    batch = x[None] if x.ndim == 1 else x
+    n = batch.shape[1]
+    xin = np.concatenate([np.zeros((len(batch), rf - 1), np.float32), batch], axis=1)
+    y = np.zeros(batch.shape, np.float64)
     with torch.no_grad():
-        xin = np.concatenate([np.zeros(2 * rf, np.float32), np.asarray(x, np.float32)])
-        return model(torch.from_numpy(xin)[None])[0].numpy()[-len(x):].astype(np.float64)
+        for row in range(len(batch)):
+            for start in range(0, n, block):
+                end = min(n, start + block)
+                seg = torch.from_numpy(np.ascontiguousarray(xin[row, start:end + rf - 1]))[None]
+                y[row, start:end] = model(seg)[0].numpy()
+    return y[0] if x.ndim == 1 else y
+
+
+def knob_gain(in_min, in_max, k):
+    return 10 ** ((in_min + (in_max - in_min) * k) / 20)
+
+
+def knob_scan(process_batch, in_min, in_max):
+    """THD of the typical 220 Hz note and the harmonic ratio of a strummed open chord
+    at every knob position of SCAN_KNOBS; process_batch maps a 2-D array row by row."""
+    sines = np.array([ac.sine(ac.TYPICAL_DI_PEAK * knob_gain(in_min, in_max, k)) for k in SCAN_KNOBS])
+    chords = np.array([gs.open_chord_strum(ac.TYPICAL_DI_PEAK) * knob_gain(in_min, in_max, k) for k in SCAN_KNOBS])
+    thd = [ac.thd(y) for y in process_batch(sines)]
+    chord = [ac.harmonic_ratio(y, gs.open_chord_hz()) for y in process_batch(chords)]
+    return thd, chord
+
+
+def checks(r):
+    """Which targets a result meets (see the README)."""
+    def rising(v):
+        return float(np.min(np.diff(v)))
+    at = [SCAN_KNOBS.index(k) for k in (0.5, 0.75, 1.0)]
+    rel = [r["scan_thd_model"][i] / r["scan_thd_chain"][i] - 1 for i in at]   # signed: below zero = too clean
+    out = {
+        "thd_min_step": rising(r["scan_thd_model"]),
+        "chord_min_step": rising(r["scan_chord_model"]),
+        "chain_thd_min_step": rising(r["scan_thd_chain"]),
+        "chain_chord_min_step": rising(r["scan_chord_chain"]),
+        "thd_rel_err": rel,
+        "monotone": rising(r["scan_thd_model"]) >= -FLAT_TOLERANCE and rising(r["scan_chord_model"]) >= -FLAT_TOLERANCE,
+        "thd_match": max(abs(v) for v in rel) <= THD_TOLERANCE,
+        "esr_knob1_ok": r["esr_per_knob"][-1] <= ESR_KNOB1_TARGET[r["architecture"]],
+    }
+    return {k: v if isinstance(v, list) else (bool(v) if isinstance(v, (bool, np.bool_)) else float(v))
+            for k, v in out.items()}
+
+
+def evaluate(name, arch, chain, process, in_min, in_max, val):
+    """Validation ESR, THD and knob scans of a model against its chain."""
+    per_knob, err_sum, tgt_sum = [], 0.0, 0.0
+    for k in KNOBS:
+        g = knob_gain(in_min, in_max, k)
+        t = chain(val * g)
+        y = process(val * g)
+        per_knob.append(esr(y, t))
+        err_sum += float(np.sum((y - t) ** 2))
+        tgt_sum += float(np.sum(t ** 2))
+    sines = [ac.sine(ac.TYPICAL_DI_PEAK * knob_gain(in_min, in_max, k)) for k in KNOBS]
+    chain_out = [chain(x) for x in sines]
+    model_out = list(process(np.array(sines)))
+    scan_chain = knob_scan(lambda b: [chain(x) for x in b], in_min, in_max)
+    scan_model = knob_scan(process, in_min, in_max)
+    r = {
+        "name": name, "architecture": arch,
+        "esr_per_knob": per_knob, "esr_mean": float(np.mean(per_knob)), "esr_pooled": err_sum / tgt_sum,
+        "thd_chain": [ac.thd(y) for y in chain_out], "thd_model": [ac.thd(y) for y in model_out],
+        "thdn_chain": [ac.thd_plus_noise(y) for y in chain_out], "thdn_model": [ac.thd_plus_noise(y) for y in model_out],
+        "scan_knobs": SCAN_KNOBS,
+        "scan_thd_chain": scan_chain[0], "scan_chord_chain": scan_chain[1],
+        "scan_thd_model": scan_model[0], "scan_chord_model": scan_model[1],
+    }
+    r["checks"] = checks(r)
+    return r
 
 
 def esr(y, t):
     return float(np.sum((y - t) ** 2) / (np.sum(t ** 2) + 1e-30))
 
 
-def train_one(args):
-    name, arch, channel, pedal, in_min, in_max, onset, steps, out_dir, seed = args[:10]
-    resume = args[10] if len(args) > 10 else False
-    phase2_steps = args[11] if len(args) > 11 else PHASE2_STEPS
-    res_dir = args[12] if len(args) > 12 else os.path.join(REPO, "Torvane", "resources")
+def train_one(task):
+    name, arch, channel, pedal, in_min, in_max, onset = task["model"]
+    steps, out_dir, seed, resume = task["steps"], task["out"], task["seed"], task["resume"]
+    phase2_steps, res_dir = task["phase2_steps"], task["resources"]
+    opt_cfg = task["options"]
     os.environ["OMP_NUM_THREADS"] = "1"
     import torch
     torch.set_num_threads(1)
@@ -116,13 +198,26 @@ def train_one(args):
     torch.manual_seed(seed)
     spec = wn.ARCHITECTURES[arch]
     # input normalised so that a typical note at half gain has amplitude one
-    in_scale = 1.0 / (ac.TYPICAL_DI_PEAK * 10 ** ((in_min + 0.5 * (in_max - in_min)) / 20))
+    in_scale = 1.0 / (ac.TYPICAL_DI_PEAK * knob_gain(in_min, in_max, opt_cfg["in_scale_knob"]))
     model = wn.WaveNet(spec["channels"], spec["dilations"], in_scale=in_scale, out_scale=OUT_SCALE)
     rf = model.receptive_field
     win = rf - 1 + SEGMENT
-    lo_db, hi_db = in_min + GAIN_MARGIN_DB[0], in_max + GAIN_MARGIN_DB[1]
+    lo_db, hi_db = in_min + GAIN_MARGIN_DB[0], in_max + opt_cfg["gain_top_db"]
     say(f"{arch}, receptive field {rf}, {steps} + {phase2_steps} steps, drive {20 * np.log10(chain.drive):.1f} dB, "
-        f"input gains {lo_db:.0f}..{hi_db:.0f} dB")
+        f"input gains {lo_db:.0f}..{hi_db:.0f} dB, options {opt_cfg}")
+    spec_weight, pre_emphasis, upper_share_low = opt_cfg["spec_weight"], opt_cfg["pre_emphasis"], opt_cfg["upper_share_low"]
+    windows = {n: torch.hann_window(n) for n in SPEC_SIZES}
+
+    def spectral_error(y, t):
+        """Per-window squared error of STFT magnitudes over the target's energy, mean over
+        the resolutions: what it asks for is the harmonic content, whatever its phase."""
+        total = 0.0
+        for n, w in windows.items():
+            sy = torch.stft(y, n, hop_length=n // 4, window=w, center=False, return_complex=True).abs()
+            st = torch.stft(t, n, hop_length=n // 4, window=w, center=False, return_complex=True).abs()
+            floor = ESR_FLOOR * SEGMENT * 1.5
+            total = total + ((sy - st) ** 2).sum(dim=(1, 2)) / ((st ** 2).sum(dim=(1, 2)) + floor)
+        return total / len(windows)
 
     def run_phase(label, sources, n_steps, lr_peak, lr_end, warmup, phase_seed):
         """Adam on per-window ESR; `sources` are (material, probability) pairs."""
@@ -145,7 +240,7 @@ def train_one(args):
                 p = int(rng.integers(PRE_ROLL + win, len(src) - SEGMENT))
                 # most examples from the upper half of the knob: clean playing is learnt
                 # quickly, saturation is what takes the steps
-                low = lo_db if rng.random() < UPPER_SHARE_LOW else 0.5 * (in_min + in_max)
+                low = lo_db if rng.random() < upper_share_low else 0.5 * (in_min + in_max)
                 g = 10 ** (rng.uniform(low, hi_db) / 20)
                 seg = src[p - PRE_ROLL - win:p] * g
                 out = chain(seg)
@@ -156,9 +251,16 @@ def train_one(args):
             for group in opt.param_groups:
                 group["lr"] = lr_at(step)
             y = model(x)
-            err = ((y - t) ** 2).sum(dim=1)
-            energy = (t ** 2).sum(dim=1) + ESR_FLOOR * SEGMENT
-            loss = (err / energy).mean()
+            per_window = ((y - t) ** 2).sum(dim=1) / ((t ** 2).sum(dim=1) + ESR_FLOOR * SEGMENT)
+            if pre_emphasis:
+                # plus the ESR of the pre-emphasised signals, where the harmonics weigh as much
+                # as the fundamental (in the plain ESR a third too few harmonics barely counts)
+                ye, te = y[:, 1:] - pre_emphasis * y[:, :-1], t[:, 1:] - pre_emphasis * t[:, :-1]
+                floor = ESR_FLOOR * SEGMENT * (1 - pre_emphasis) ** 2
+                per_window = per_window + ((ye - te) ** 2).sum(dim=1) / ((te ** 2).sum(dim=1) + floor)
+            if spec_weight:
+                per_window = per_window + spec_weight * spectral_error(y, t)
+            loss = per_window.mean()
             opt.zero_grad()
             loss.backward()
             torch.nn.utils.clip_grad_norm_(model.parameters(), 1.0)
@@ -169,45 +271,40 @@ def train_one(args):
                     f"lr {lr_at(step):.2e}  {time.time() - t0:.0f} s")
 
     phase1 = os.path.join(out_dir, name + ".phase1.pt")
-    if resume and os.path.exists(phase1):
+    if opt_cfg.get("init_from"):
+        # Continue from an existing model file: unfold the input and output scales again.
+        start = wn.WaveNet.from_nam(wn.load_nam(os.path.join(opt_cfg["init_from"], name + ".nam")))
+        state = start.state_dict()
+        state["rechannel.weight"] = state["rechannel.weight"] / in_scale
+        for i in range(len(model.mixins)):
+            state[f"mixins.{i}.weight"] = state[f"mixins.{i}.weight"] / in_scale
+        state["head.weight"] = state["head.weight"] / OUT_SCALE
+        state["head.bias"] = state["head.bias"] / OUT_SCALE
+        state["in_scale"], state["out_scale"] = model.in_scale.clone(), model.out_scale.clone()
+        model.load_state_dict(state)
+        say(f"started from {opt_cfg['init_from']}/{name}.nam")
+        # Continued training sees the sustained material from the start, with a short warm-up.
+        run_phase("continued", [(tones, 0.5), (train, 0.5)], steps, opt_cfg["lr_peak"], LR_END, 20, seed)
+    elif resume and os.path.exists(phase1):
         model.load_state_dict(torch.load(phase1))
         say(f"phase 1 taken from {phase1}")
     else:
-        run_phase("phase 1", [(train, 1.0)], steps, LR_PEAK, LR_END, WARMUP, seed)
+        run_phase("phase 1", [(train, 1.0)], steps, opt_cfg["lr_peak"], LR_END, WARMUP, seed)
         torch.save(model.state_dict(), phase1)
     # Phase 2: a fresh, gentler optimiser on half sustained material, so that steady
     # saturation (what a held note or a test tone shows) is learnt as well as plucks.
-    run_phase("phase 2", [(tones, 0.5), (train, 0.5)], phase2_steps, PHASE2_LR, LR_END, 30, seed + 100000)
+    if phase2_steps > 0:
+        run_phase("phase 2", [(tones, 0.5), (train, 0.5)], phase2_steps, min(PHASE2_LR, opt_cfg["lr_peak"]), LR_END, 30,
+                  seed + 100000)
 
     # -- validation across the knob -------------------------------------------
     model.eval()
-    per_knob, err_sum, tgt_sum = [], 0.0, 0.0
-    for k in KNOBS:
-        g = 10 ** ((in_min + (in_max - in_min) * k) / 20)
-        t = chain(val * g)
-        y = run_model(val * g, model, torch)
-        per_knob.append(esr(y, t))
-        err_sum += float(np.sum((y - t) ** 2))
-        tgt_sum += float(np.sum(t ** 2))
-    pooled = err_sum / tgt_sum
-    mean_esr = float(np.mean(per_knob))
 
     def model_proc(sig):
         return run_model(sig, model, torch)
 
-    sines = [ac.sine(ac.TYPICAL_DI_PEAK * 10 ** ((in_min + (in_max - in_min) * k) / 20)) for k in KNOBS]
-    chain_out = [chain(x) for x in sines]
-    model_out = [model_proc(x) for x in sines]
-    thd_chain = [ac.thd(y) for y in chain_out]
-    thd_model = [ac.thd(y) for y in model_out]
-    thdn_chain = [ac.thd_plus_noise(y) for y in chain_out]
-    thdn_model = [ac.thd_plus_noise(y) for y in model_out]
-    say("validation ESR per knob " + " ".join(f"{k:.2f}:{e:.4f}" for k, e in zip(KNOBS, per_knob))
-        + f"  mean {mean_esr:.4f}  pooled {pooled:.4f}")
-    say("220 Hz THD   chain " + " ".join(f"{v:.3f}" for v in thd_chain)
-        + "   model " + " ".join(f"{v:.3f}" for v in thd_model))
-    say("220 Hz THD+N chain " + " ".join(f"{v:.3f}" for v in thdn_chain)
-        + "   model " + " ".join(f"{v:.3f}" for v in thdn_model))
+    result = evaluate(name, arch, chain, model_proc, in_min, in_max, val)
+    report_lines(result, say)
 
     # -- listening renders --------------------------------------------------------
     render_dir = os.path.join(out_dir, "renders")
@@ -234,18 +331,33 @@ def train_one(args):
     with open(os.path.join(res_dir, name + ".nam"), "w", encoding="utf-8") as f:
         f.write(text)
     torch.save(model.state_dict(), os.path.join(out_dir, name + ".pt"))
-    result = {
-        "name": name, "architecture": arch, "steps": steps, "phase2_steps": phase2_steps, "seconds": round(time.time() - t0, 1),
-        "esr_per_knob": per_knob, "esr_mean": mean_esr, "esr_pooled": pooled,
-        "thd_chain": thd_chain, "thd_model": thd_model, "thdn_chain": thdn_chain, "thdn_model": thdn_model,
-        "metadata": metadata,
-        "export_check_max_abs": export_err, "bytes": len(text.encode()),
-    }
+    result.update({
+        "steps": steps, "phase2_steps": phase2_steps, "options": opt_cfg, "seconds": round(time.time() - t0, 1),
+        "metadata": metadata, "export_check_max_abs": export_err, "bytes": len(text.encode()),
+    })
     with open(os.path.join(out_dir, name + ".json"), "w") as f:
         json.dump(result, f, indent=1)
     say(f"done in {time.time() - t0:.0f} s, export check {export_err:.2e}")
     log.close()
     return result
+
+
+def report_lines(r, say):
+    say("validation ESR per knob " + " ".join(f"{k:.2f}:{e:.4f}" for k, e in zip(KNOBS, r["esr_per_knob"]))
+        + f"  mean {r['esr_mean']:.4f}  pooled {r['esr_pooled']:.4f}")
+    say("220 Hz THD   chain " + " ".join(f"{v:.3f}" for v in r["thd_chain"])
+        + "   model " + " ".join(f"{v:.3f}" for v in r["thd_model"]))
+    say("220 Hz THD+N chain " + " ".join(f"{v:.3f}" for v in r["thdn_chain"])
+        + "   model " + " ".join(f"{v:.3f}" for v in r["thdn_model"]))
+    say("scan THD   model " + " ".join(f"{v:.3f}" for v in r["scan_thd_model"]))
+    say("scan THD   chain " + " ".join(f"{v:.3f}" for v in r["scan_thd_chain"]))
+    say("scan chord model " + " ".join(f"{v:.3f}" for v in r["scan_chord_model"]))
+    say("scan chord chain " + " ".join(f"{v:.3f}" for v in r["scan_chord_chain"]))
+    c = r["checks"]
+    say(f"checks: THD min step {c['thd_min_step']:+.4f}, chord min step {c['chord_min_step']:+.4f}, "
+        f"THD vs chain at .5/.75/1 " + " ".join(f"{v:.0%}" for v in c["thd_rel_err"])
+        + f", ESR at knob 1 {r['esr_per_knob'][-1]:.4f}: monotone {c['monotone']}, THD match {c['thd_match']}, "
+        f"ESR {c['esr_knob1_ok']}")
 
 
 def print_table(results):
@@ -255,6 +367,35 @@ def print_table(results):
         print(f"{r['name']:40s} {r['architecture']:8s} {r['esr_mean']:8.4f} {r['esr_pooled']:7.4f} "
               f"{r['esr_per_knob'][-1]:7.4f}   " + " ".join(f"{v:.3f}" for v in r["thd_model"])
               + "  (" + " ".join(f"{v:.3f}" for v in r["thd_chain"]) + ")")
+    print(f"\n{'model':40s} {'THD step':>8s} {'chord step':>10s}  {'THD off chain at .5/.75/1':>26s}  "
+          "monotone  THD within 15 %  ESR at knob 1")
+    for r in results:
+        c = r.get("checks")
+        if c is None:
+            continue
+        print(f"{r['name']:40s} {c['thd_min_step']:+8.4f} {c['chord_min_step']:+10.4f}  "
+              + f"{' '.join(f'{v:+.0%}' for v in c['thd_rel_err']):>26s}  "
+              f"{'yes' if c['monotone'] else 'NO':8s}  {'yes' if c['thd_match'] else 'NO':15s}  "
+              f"{'yes' if c['esr_knob1_ok'] else 'NO'}")
+
+
+def evaluate_committed(m, res_dir, out_dir):
+    """The same figures as after training, for the .nam file in res_dir."""
+    os.environ["OMP_NUM_THREADS"] = "1"
+    import torch
+    torch.set_num_threads(1)
+    import wavenet as wn
+    name, arch, channel, pedal, in_min, in_max, onset = m
+    train, val, listen, tones = material(out_dir)
+    model = wn.WaveNet.from_nam(wn.load_nam(os.path.join(res_dir, name + ".nam")))
+    model.eval()
+    chain = build_chain(channel, pedal, in_min, in_max, onset)
+    r = evaluate(name, arch, chain, lambda x: run_model(x, model, torch), in_min, in_max, val[:8 * 96000])
+    r["evaluated_from"] = os.path.relpath(os.path.join(res_dir, name + ".nam"), REPO)
+    with open(os.path.join(out_dir, name + ".json"), "w") as f:
+        json.dump(r, f, indent=1)
+    report_lines(r, lambda msg: print(f"[{name}] {msg}", flush=True))
+    return r
 
 
 def main():
@@ -268,7 +409,19 @@ def main():
     ap.add_argument("--phase2-steps", type=int, default=PHASE2_STEPS)
     ap.add_argument("--resources", default=os.path.join(REPO, "Torvane", "resources"),
                     help="where the .nam files go")
+    ap.add_argument("--gain-top-db", type=float, default=GAIN_MARGIN_DB[1],
+                    help="training input gains reach this far above the knob's highest gain")
+    ap.add_argument("--upper-share-low", type=float, default=UPPER_SHARE_LOW,
+                    help="share of training examples drawn from the whole knob range (the rest: upper half)")
+    ap.add_argument("--in-scale-knob", type=float, default=IN_SCALE_KNOB,
+                    help="knob position whose typical note the input normalisation maps to amplitude one")
+    ap.add_argument("--spec-weight", type=float, default=SPEC_WEIGHT, help="weight of the spectral loss term")
+    ap.add_argument("--pre-emphasis", type=float, default=PRE_EMPHASIS, help="adds the ESR after a first-order pre-emphasis with this coefficient (0 = off)")
+    ap.add_argument("--init-from", help="folder of .nam files to continue from instead of a random start")
+    ap.add_argument("--lr-peak", type=float, default=LR_PEAK, help="peak learning rate of phase 1")
     ap.add_argument("--report", action="store_true", help="only print the table of the last results in <out>")
+    ap.add_argument("--evaluate", action="store_true",
+                    help="measure the .nam files in --resources instead of training (results to <out>)")
     args = ap.parse_args()
     if args.report:
         results = []
@@ -281,18 +434,25 @@ def main():
         return
     os.makedirs(args.out, exist_ok=True)
     material(args.out)    # once, before the workers need it
-
-    tasks = []
-    for i, (name, arch, channel, pedal, in_min, in_max, onset) in enumerate(MODELS):
-        if args.only and name not in args.only:
-            continue
-        steps = args.steps or DEFAULT_STEPS[arch]
-        tasks.append((name, arch, channel, pedal, in_min, in_max, onset, steps, args.out, 7000 + i, args.resume,
-                      args.phase2_steps, args.resources))
-    # longest first: models that still need phase 1
-    tasks.sort(key=lambda t: args.resume and os.path.exists(os.path.join(args.out, t[0] + ".phase1.pt")))
+    chosen = [m for m in MODELS if not args.only or m[0] in args.only]
     jobs = max(1, min(3, args.jobs))
     t0 = time.time()
+    if args.evaluate:
+        with mp.get_context("spawn").Pool(jobs, maxtasksperchild=1) as pool:
+            results = pool.starmap(evaluate_committed, [(m, args.resources, args.out) for m in chosen], chunksize=1)
+        print_table(results)
+        return
+
+    options = {"gain_top_db": args.gain_top_db, "upper_share_low": args.upper_share_low,
+               "in_scale_knob": args.in_scale_knob, "spec_weight": args.spec_weight, "pre_emphasis": args.pre_emphasis,
+               "init_from": args.init_from and os.path.abspath(args.init_from), "lr_peak": args.lr_peak}
+    tasks = []
+    for m in chosen:
+        tasks.append({"model": m, "steps": args.steps or DEFAULT_STEPS[m[1]], "out": args.out,
+                      "seed": 7000 + MODELS.index(m), "resume": args.resume, "phase2_steps": args.phase2_steps,
+                      "resources": args.resources, "options": options})
+    # longest first: models that still need phase 1
+    tasks.sort(key=lambda t: args.resume and os.path.exists(os.path.join(args.out, t["model"][0] + ".phase1.pt")))
     with mp.get_context("spawn").Pool(jobs, maxtasksperchild=1) as pool:
         results = list(pool.imap_unordered(train_one, tasks, chunksize=1))
     results.sort(key=lambda r: [m[0] for m in MODELS].index(r["name"]))
