@@ -7,6 +7,8 @@ juce::String formatValue (float value, int numDecimals)
     constexpr double representationTolerance = 1.0e-3;
     const auto p = std::pow (10.0, (double) numDecimals);
     const auto cut = std::floor ((double) value * p + representationTolerance) / p;
+    if (numDecimals <= 0)
+        return juce::String ((juce::int64) cut);
     return juce::String (cut + 0.0, numDecimals); // + 0.0 turns -0 into 0
 }
 } // namespace ta::valuepopup
