@@ -9,12 +9,12 @@ target_compile_options(torvane_shared_code_usage INTERFACE
     $<TARGET_PROPERTY:Torvane,COMPILE_OPTIONS>)
 target_link_libraries(torvane_shared_code_usage INTERFACE Torvane torvane_libs)
 
-# ta_add_gtest(<name> [XVFB] <sources...>): one GoogleTest executable linked against the whole
-# shared code (every module, the product, the embedded data), registered with ctest.
-# XVFB: the program creates components, which need an X display; it is registered as one ctest
-# entry that runs under its own virtual X server, so the tests pass on a machine with no display.
+# ta_add_gtest(<name> [NEEDS_DISPLAY] <sources...>): one GoogleTest executable linked against the
+# whole shared code (every module, the product, the embedded data), registered with ctest.
+# NEEDS_DISPLAY runs the program (test discovery included) under its own virtual X server, so
+# programs that create components pass on a machine without a display.
 function(ta_add_gtest name)
-    cmake_parse_arguments(TA_GTEST "XVFB" "" "" ${ARGN})
+    cmake_parse_arguments(TA_GTEST "NEEDS_DISPLAY" "" "" ${ARGN})
     if(NOT TARGET GTest::gtest)
         find_package(GTest REQUIRED)
         include(GoogleTest)
@@ -25,15 +25,12 @@ function(ta_add_gtest name)
     target_compile_definitions(${name} PRIVATE
         TORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TORVANE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
-    include(GoogleTest)
-    if(TA_GTEST_XVFB)
-        find_program(XVFB_RUN_PROGRAM xvfb-run REQUIRED)
-        add_test(NAME ${name}
-                 COMMAND ${XVFB_RUN_PROGRAM} -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${name}>)
-        set_tests_properties(${name} PROPERTIES TIMEOUT 600)
-    else()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    if(TA_GTEST_NEEDS_DISPLAY)
+        find_program(TA_XVFB_RUN xvfb-run REQUIRED)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${TA_XVFB_RUN};-a")
     endif()
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
 
 # ta_add_tool(<name> <sources...>): a console program (benchmark, generator) on the shared code.

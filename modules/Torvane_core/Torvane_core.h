@@ -8,7 +8,7 @@
   description:        Family processor base, gate, meters, silence detector, EQ and speaker-dynamics modules
   license:            Proprietary
   minimumCppStandard: 17
-  dependencies:       TA_core TA_dsp_modules wrenfield_processorgraph VEXA1DSP
+  dependencies:       TA_core TA_dsp_modules wrenfield_processorgraph VEXA1DSP ta_ui_loader
 
  END_JUCE_MODULE_DECLARATION
 *******************************************************************************/
@@ -20,6 +20,7 @@
 #include <TA_dsp_modules/TA_dsp_modules.h>
 #include <wrenfield_processorgraph/wrenfield_processorgraph.h>
 #include <VEXA1DSP/VEXA1DSP.h>
+#include <ta_ui_loader/ta_ui_loader.h>
 
 #include "state/TorvaneFamilyIds.h"
 #include "dsp/Torvane_core_dsp.h"

@@ -3,29 +3,11 @@
 //==============================================================================
 // STAND-INS, to be replaced by the interface loader: the names and the calls through which the
 // processor base creates its interface loader once per processor. The loader here only reads the
-// layout asset and sizes the root component; building the face belongs to the interface kit.
+// layout asset (through the real image loader of ta_ui_loader) and sizes the root component;
+// building the face belongs to the interface kit.
 //==============================================================================
 namespace TarvikAudio::UILoading
 {
-// An image and text loader over the embedded resources.
-class BinaryAssetImageLoader
-{
-public:
-    using DataGetter = std::function<const char* (const char* resourceName, int& dataSizeInBytes)>;
-    using FilenameGetter = std::function<const char* (const char* resourceName)>;
-
-    BinaryAssetImageLoader (const char* const* resourceNames, int numResources, DataGetter getData, FilenameGetter getOriginalFilename);
-
-    // The resource made from the file `filename`; empty when there is none.
-    juce::MemoryBlock getResourceForFilename (const juce::String& filename) const;
-    int getNumResources() const noexcept { return names.size(); }
-
-private:
-    juce::StringArray names;
-    DataGetter dataGetter;
-    FilenameGetter filenameGetter;
-};
-
 class ComponentFactory
 {
 public:

@@ -1,0 +1,3 @@
+#include "wrenfield_smoothresizing.h"
+
+#include "resizing/ComponentResizer.cpp"

@@ -1,0 +1,5 @@
+#include "wrenfield_sortinglayers.h"
+
+#include <algorithm>
+
+#include "layers/SortingLayerManager.cpp"
