@@ -133,7 +133,15 @@ TEST_F (RegistryTest, ImageNamesOfTheBuiltInFactories)
     hover.fileNameSuffix = ".png";
     hover.file = "Top.jpg";
     std::unique_ptr<juce::Component> h (r.getFactory (hover, &l)->createComponent (hover));
-    ASSERT_NE (dynamic_cast<HooverableSwitchComponent*> (h.get()), nullptr);
+    auto* hoverSwitch = dynamic_cast<HooverableSwitchComponent*> (h.get());
+    ASSERT_NE (hoverSwitch, nullptr);
+    hoverSwitch->setSize (4, 4);
+    juce::Image lit (juce::Image::ARGB, 4, 4, true);
+    {
+        juce::Graphics g (lit);
+        hoverSwitch->getLookAndFeel().drawToggleButton (g, *hoverSwitch, true, false);
+    }
+    EXPECT_EQ (lit.getPixelAt (2, 2), juce::Colours::red); // Info.png, not the green "file"
 
     // Frame factories with no frames are placeholders; an image without its file is still an image.
     for (const auto* type : { "BUTTONS", "KNOB", "SWITCH" })
