@@ -45,7 +45,7 @@ int main()
     std::cout << "face built, second processor (cached images): " << msSince (t0) << " ms\n";
     second.reset();
 
-    for (int width : { 1215, 903, 1000 })
+    for (int width : { 1215, 903, 1000, 1215 })
     {
         first->uiRootComponent.setBounds (0, 0, width, width);
         loader.applyLayout();
