@@ -32,13 +32,13 @@ function(_ta_test_settings name)
         TORVANE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
 endfunction()
 
-# ta_add_gtest(<name> [NEEDS_DISPLAY] <sources...>): one GoogleTest executable linked against the
+# ta_add_gtest(<name> [NEEDS_DISPLAY] <sources...> [ENVIRONMENT <var=value...>]): one GoogleTest executable linked against the
 # whole shared code (every module, the product, the embedded data), registered with ctest.
 # NEEDS_DISPLAY runs the program (test discovery included) on the current display, or under a
 # virtual X server of its own when there is none, so programs that create components pass on a
 # machine without a display.
 function(ta_add_gtest name)
-    cmake_parse_arguments(TA_GTEST "NEEDS_DISPLAY" "" "" ${ARGN})
+    cmake_parse_arguments(TA_GTEST "NEEDS_DISPLAY" "" "ENVIRONMENT" ${ARGN})
     _ta_test_pch_target()
     add_executable(${name} ${TA_GTEST_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
     _ta_test_settings(${name})
@@ -51,7 +51,7 @@ function(ta_add_gtest name)
             CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/common/run-with-display.sh")
     endif()
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ENVIRONMENT "${TA_GTEST_ENVIRONMENT}")
 endfunction()
 
 # ta_add_tool(<name> <sources...>): a console program (benchmark, generator) on the shared code.

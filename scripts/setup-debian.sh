@@ -11,7 +11,7 @@ PKGS=(
   libfreetype-dev libfontconfig1-dev libasound2-dev libjpeg-dev libpng-dev zlib1g-dev
   libeigen3-dev nlohmann-json3-dev
   googletest libgtest-dev
-  xvfb xauth
+  xvfb xauth  # xvfb brings xvfb-run, under which the component tests run
 )
 SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi

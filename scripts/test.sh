@@ -24,7 +24,7 @@ stage "build (tsan)" cmake --build "$TSAN_DIR" -j "$JOBS" --target torvane_sanit
 # One virtual X server for every test program that creates components (they also start their own
 # when run by hand without a display).
 stage "tests" xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure
-stage "tests (asan)" ctest --test-dir "$ASAN_DIR" -j "$JOBS" --output-on-failure
-stage "tests (tsan)" ctest --test-dir "$TSAN_DIR" -j "$JOBS" --output-on-failure
+stage "tests (asan)" xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$ASAN_DIR" -j "$JOBS" --output-on-failure
+stage "tests (tsan)" xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$TSAN_DIR" -j "$JOBS" --output-on-failure
 
 print_stage_times

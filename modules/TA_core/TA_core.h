@@ -5,7 +5,7 @@
   vendor:             Tarvik Audio
   version:            1.0.0
   name:               Tarvik Audio core
-  description:        Maker's processor base, shared identifiers, parameters, settings, work buffer, logger, practice-tool engines
+  description:        Maker's processor base, shared identifiers, parameters, settings, work buffer, logger, practice-tool engines, widget kit
   license:            Proprietary
   minimumCppStandard: 17
   dependencies:       juce_audio_utils juce_dsp
@@ -20,6 +20,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <tuple>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -47,3 +48,22 @@
 #include "presets/StateAndPresetManagerWithExternalIR.h"
 #include "processor/TarvikProcessorBase.h"
 #include "platform/SystemOpener.h"
+#include "state/ParameterListener.h"
+
+#include "gui/FloatPrecisionPositioner.h"
+#include "gui/FloatPrecisionWidgets.h"
+#include "gui/MessageThreadUtils.h"
+#include "gui/ColourTables.h"
+#include "gui/ImageAssets.h"
+#include "gui/FontTables.h"
+#include "gui/ComponentNameTables.h"
+#include "gui/TAImageAssetComponent.h"
+#include "gui/DelvinImageToggleButton.h"
+#include "gui/PopupKit.h"
+#include "gui/TAPopupTextEditor.h"
+#include "gui/KnobLookAndFeels.h"
+#include "gui/ValuePopups.h"
+#include "gui/KnobsAndFaders.h"
+#include "gui/SvgButtons.h"
+#include "gui/CabinetWidgets.h"
+#include "gui/KitExtras.h"

@@ -4,4 +4,5 @@
 #include "amp/Torvane_core_amp.cpp"
 #include "cab/Torvane_core_cab.cpp"
 
+#include "gui/Torvane_core_gui.cpp"
 #include "processor/Torvane_core_processor.cpp"

@@ -5,7 +5,7 @@
   vendor:             Tarvik Audio
   version:            1.0.0
   name:               Torvane family core
-  description:        Family processor base, gate, meters, silence detector, EQ and speaker-dynamics modules
+  description:        Family processor base, gate, meters, silence detector, EQ and speaker-dynamics modules, interface factories
   license:            Proprietary
   minimumCppStandard: 17
   dependencies:       TA_core TA_dsp_modules wrenfield_processorgraph VEXA1DSP ta_ui_loader
@@ -26,4 +26,5 @@
 #include "dsp/Torvane_core_dsp.h"
 #include "amp/Torvane_core_amp.h"
 #include "cab/Torvane_core_cab.h"
+#include "gui/Torvane_core_gui.h"
 #include "processor/Torvane_core_processor.h"

@@ -238,9 +238,16 @@ TEST (InterfaceLoader, CreatedOnceWithTheFamilyFactories)
     auto& registry = first.getFactoryRegistry();
     for (const auto* type : { "SWITCH", "TOGGLE", "LAMP" })
         EXPECT_TRUE (registry.isRegistered (type, "raster")) << type;
-    EXPECT_NE (dynamic_cast<TwoPositionSwitchKnobFactory*> (registry.createFactory ("SWITCH", "raster").get()), nullptr);
-    EXPECT_NE (dynamic_cast<TarvikAudio::UILoading::SwitchFactory*> (registry.createFactory ("TOGGLE", "raster").get()), nullptr);
-    EXPECT_NE (dynamic_cast<LampFactory*> (registry.createFactory ("LAMP", "raster").get()), nullptr);
+    const auto factoryFor = [&first, &registry] (const char* type)
+    {
+        TarvikAudio::UILoading::UILoader::ComponentMetadata m;
+        m.type = type;
+        m.imageType = "raster";
+        return registry.getFactory (m, &first);
+    };
+    EXPECT_NE (dynamic_cast<TwoPositionSwitchKnobFactory*> (factoryFor ("SWITCH")), nullptr);
+    EXPECT_NE (dynamic_cast<TarvikAudio::UILoading::SwitchFactory*> (factoryFor ("TOGGLE")), nullptr);
+    EXPECT_NE (dynamic_cast<LampFactory*> (factoryFor ("LAMP")), nullptr);
 }
 
 TEST (Latency, ProductTableWithItsTolerance)

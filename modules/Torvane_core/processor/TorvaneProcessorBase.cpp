@@ -69,6 +69,10 @@ TorvaneProcessorBase::~TorvaneProcessorBase()
     valueTreeState.removeParameterListener (MAIN_GAIN_ID.getParamID(), this);
     valueTreeState.removeParameterListener (DspQualityParamId.getParamID(), this);
     channelConfigTimer.stopTimer();
+
+    // The face goes before the images it draws, and both before the root that holds it.
+    uiLoader.reset();
+    imageLoader.reset();
 }
 
 //==============================================================================
@@ -559,6 +563,8 @@ void TorvaneProcessorBase::initializeUILoader()
 {
     using namespace TarvikAudio::UILoading;
 
+    // A loader left from before refers to the image loader about to be replaced.
+    uiLoader.reset();
     imageLoader = std::make_unique<BinaryAssetImageLoader> (
         BinaryData::namedResourceList,
         BinaryData::namedResourceListSize,

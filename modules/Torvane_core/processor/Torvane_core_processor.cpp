@@ -2,7 +2,6 @@
 #include <BinaryData.h>
 
 #include "../state/GuiStateListener.cpp"
-#include "TorvaneUILoading.cpp"
 #include "GraphPanelHelpers.cpp"
 #include "TorvaneProcessorBase.cpp"
 #include "TorvaneProcessorBase_Audio.cpp"

@@ -7,6 +7,5 @@
 
 #include "../state/GuiStateListener.h"
 #include "TorvaneModuleTypes.h"
-#include "TorvaneUILoading.h"
 #include "GraphPanelHelpers.h"
 #include "TorvaneProcessorBase.h"

@@ -1,0 +1,7 @@
+namespace TarvikAudio::UILoading
+{
+juce::Component* ComboBoxFactory::createComponent (const UILoader::ComponentMetadata& metadata)
+{
+    return new ComboBox (metadata);
+}
+} // namespace TarvikAudio::UILoading

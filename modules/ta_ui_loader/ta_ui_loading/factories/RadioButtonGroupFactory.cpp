@@ -1,0 +1,10 @@
+namespace TarvikAudio::UILoading
+{
+juce::Component* RadioButtonGroupFactory::createComponent (const UILoader::ComponentMetadata& metadata)
+{
+    auto frames = loadFrames (metadata);
+    if (frames.isEmpty())
+        return new PlaceholderComponent (metadata.name, metadata);
+    return new RadioButtonGroup (metadata.name, frames, metadata, loadSequenceMask (metadata), loadHitBox (metadata));
+}
+} // namespace TarvikAudio::UILoading
