@@ -24,7 +24,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# Data tools only (not needed for building): python3-torch python3-numpy python3-scipy
+# Data tools only (not needed for building): python3-torch python3-numpy python3-scipy (training),
+# python3-numpy python3-pil (tools/art)
 if [ "${WITH_DATA_TOOLS:-0}" = "1" ]; then
-  $SUDO apt-get install -y -qq --no-install-recommends python3-torch python3-numpy python3-scipy
+  $SUDO apt-get install -y -qq --no-install-recommends python3-torch python3-numpy python3-scipy python3-pil
 fi

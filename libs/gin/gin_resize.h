@@ -8,6 +8,11 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define GIN_RESIZE_SSE 1
+#endif
+
 namespace gin
 {
 enum class ResizeAlgorirm
@@ -85,7 +90,7 @@ namespace detail
 
     inline juce::uint8 toByte (float v, float limit)
     {
-        return (juce::uint8) juce::jlimit (0, (int) limit, (int) std::lround (v));
+        return (juce::uint8) juce::jlimit (0, (int) limit, (int) (v + 0.5f));
     }
 } // namespace detail
 
@@ -108,19 +113,57 @@ inline juce::Image applyResize (const juce::Image& source, int width, int height
     std::vector<float> rowIn ((size_t) sw * 4);
     std::vector<float> mid ((size_t) sh * (size_t) width * 4);
 
+    // Transparent black contributes nothing: each row remembers the span of output pixels that
+    // can differ from zero, so sprites with wide transparent margins cost only their content.
+    std::vector<int> midBegin ((size_t) sh, 0), midEnd ((size_t) sh, 0);
+
     {
         const juce::Image::BitmapData in (src, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < sh; ++y)
         {
             const auto* line = in.getLinePointer (y);
+            const auto* words = reinterpret_cast<const juce::uint32*> (line);
+            int xmin = 0, xmax = sw - 1;
+            while (xmin < sw && words[xmin] == 0)
+                ++xmin;
+            if (xmin == sw)
+                continue; // the whole row is transparent: mid row stays zero
+            while (words[xmax] == 0)
+                --xmax;
+
             for (int x = 0; x < sw * 4; ++x)
                 rowIn[(size_t) x] = (float) line[x];
 
             auto* out = mid.data() + (size_t) y * (size_t) width * 4;
+            int dBegin = width, dEnd = 0;
             for (int d = 0; d < width; ++d)
             {
                 const auto first = hTaps.first[(size_t) d];
+                // Windows that reach over an edge are mirrored, so only inner windows can be skipped.
+                if (first >= 0 && first + hTaps.numTaps <= sw && (first + hTaps.numTaps <= xmin || first > xmax))
+                    continue;
+                dBegin = juce::jmin (dBegin, d);
+                dEnd = d + 1;
                 const auto* w = hTaps.weights.data() + (size_t) d * (size_t) hTaps.numTaps;
+               #if GIN_RESIZE_SSE
+                // One pixel's four channels in one register.
+                __m128 acc = _mm_setzero_ps();
+                if (first >= 0 && first + hTaps.numTaps <= sw)
+                {
+                    const auto* p = rowIn.data() + (size_t) first * 4;
+                    for (int t = 0; t < hTaps.numTaps; ++t, p += 4)
+                        acc = _mm_add_ps (acc, _mm_mul_ps (_mm_set1_ps (w[t]), _mm_loadu_ps (p)));
+                }
+                else
+                {
+                    for (int t = 0; t < hTaps.numTaps; ++t)
+                    {
+                        const auto* p = rowIn.data() + (size_t) detail::mirrorIndex (first + t, sw) * 4;
+                        acc = _mm_add_ps (acc, _mm_mul_ps (_mm_set1_ps (w[t]), _mm_loadu_ps (p)));
+                    }
+                }
+                _mm_storeu_ps (out + d * 4, acc);
+               #else
                 float acc[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
 
                 if (first >= 0 && first + hTaps.numTaps <= sw)
@@ -142,7 +185,10 @@ inline juce::Image applyResize (const juce::Image& source, int width, int height
 
                 for (int c = 0; c < 4; ++c)
                     out[d * 4 + c] = acc[c];
+               #endif
             }
+            midBegin[(size_t) y] = dBegin;
+            midEnd[(size_t) y] = juce::jmax (dBegin, dEnd);
         }
     }
 
@@ -162,8 +208,15 @@ inline juce::Image applyResize (const juce::Image& source, int width, int height
             const auto weight = w[t];
             const auto* row = mid.data() + (size_t) sy * (size_t) width * 4;
             auto* a = acc.data();
-            for (int i = 0; i < width * 4; ++i)
+            const auto begin = midBegin[(size_t) sy] * 4, end = midEnd[(size_t) sy] * 4;
+           #if GIN_RESIZE_SSE
+            const auto wv = _mm_set1_ps (weight);
+            for (int i = begin; i < end; i += 4)
+                _mm_storeu_ps (a + i, _mm_add_ps (_mm_loadu_ps (a + i), _mm_mul_ps (wv, _mm_loadu_ps (row + i))));
+           #else
+            for (int i = begin; i < end; ++i)
                 a[i] += weight * row[i];
+           #endif
         }
 
         // Premultiplied: no colour may exceed its alpha after the filter's overshoot.

@@ -109,3 +109,35 @@ TEST (LanczosResize, InvalidInputGivesAnInvalidImage)
     EXPECT_FALSE (gin::applyResize (filled (juce::Image::ARGB, 4, 4, juce::Colours::red), 0, 10).isValid());
     EXPECT_FALSE (gin::applyResize (filled (juce::Image::ARGB, 4, 4, juce::Colours::red), 10, -1).isValid());
 }
+
+TEST (LanczosResize, TransparentMarginsChangeNothingButSpeed)
+{
+    // Fully transparent pixels are skipped; the result must match an image whose margins hold an
+    // almost transparent colour, which the filter has to read.
+    std::mt19937 random (11);
+    juce::Image sparse (juce::Image::ARGB, 120, 90, true);
+    juce::Image dense (juce::Image::ARGB, 120, 90, true);
+    dense.clear (dense.getBounds(), juce::Colour (0x01000000));
+    for (int y = 30; y < 60; ++y)
+        for (int x = 45; x < 80; ++x)
+        {
+            const auto c = juce::Colour ((juce::uint32) random() | 0xff000000u);
+            sparse.setPixelAt (x, y, c);
+            dense.setPixelAt (x, y, c);
+        }
+    sparse.setPixelAt (0, 89, juce::Colours::white); // content touching an edge
+    dense.setPixelAt (0, 89, juce::Colours::white);
+
+    for (auto [w, h] : { std::pair { 37, 29 }, std::pair { 90, 67 }, std::pair { 200, 150 } })
+    {
+        const auto a = gin::applyResize (sparse, w, h);
+        const auto b = gin::applyResize (dense, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto pa = a.getPixelAt (x, y), pb = b.getPixelAt (x, y);
+                ASSERT_LE (std::abs (pa.getAlpha() - pb.getAlpha()), 1) << w << " " << x << "," << y;
+                ASSERT_LE (std::abs ((int) pa.getPixelARGB().getRed() - (int) pb.getPixelARGB().getRed()), 1) << w << " " << x << "," << y;
+            }
+    }
+}
