@@ -52,11 +52,11 @@ public:
         if (limitWidth)
             r.setWidth (juce::jmin ((int) std::floor ((float) r.getWidth() * widthRatio), r.getWidth()));
 
-        if (auto* positioner = dynamic_cast<FloatPrecisionPositioner*> (content))
+        if (auto* floatContent = dynamic_cast<FloatPrecisionPositioner*> (content))
         {
             const auto w = (float) r.getWidth(), h = (float) r.getHeight();
             const auto cx = (float) (r.getX() + r.getWidth() / 2), cy = (float) (r.getY() + r.getHeight() / 2);
-            positioner->setBoundsFloat (cx - 0.5f * w, cy - 0.5f * h, w, h);
+            floatContent->setBoundsFloat (cx - 0.5f * w, cy - 0.5f * h, w, h);
         }
         else
         {
