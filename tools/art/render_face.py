@@ -188,19 +188,19 @@ def jewel(w, h, cx, cy, colour, lit, r_jewel=44.0, r_bezel=57.0):
     ny = np.where(inside, fny, gny)
     nz = np.where(inside, fnz, gnz)
     env = A.studio_env(nx, ny, nz)
-    spec = A.blinn(nx, ny, nz, 60.0)
-    chrome = np.dstack([env * 0.82, env * 0.80, env * 0.78]) + spec[..., None] * 0.8
+    gloss = A.blinn(nx, ny, nz, 60.0)
+    chrome = np.dstack([env * 0.82, env * 0.80, env * 0.78]) + gloss[..., None] * 0.8
     c = colour[None, None, :]
     if lit:
         core = np.exp(-(d / (r_jewel * 0.55)) ** 2)
         body = c * (0.55 + 0.45 * (1 - d / r_jewel))[..., None] * 1.25
         body = body + (core[..., None] * np.array([1.0, 0.95, 0.85])[None, None, :] * 0.9)
         facet_var = 0.85 + 0.3 * (fnx * -0.4 + fny * -0.5)
-        glass = body * facet_var[..., None] + 0.35 * spec[..., None]
+        glass = body * facet_var[..., None] + 0.35 * gloss[..., None]
     else:
         depth = 0.10 + 0.10 * (1 - d / r_jewel)
         facet_var = 0.7 + 0.6 * np.clip(-(fnx * 0.5 + fny * 0.6), 0, 1)
-        glass = c * (depth * facet_var)[..., None] + 0.18 * env[..., None] * 0.4 + 0.9 * spec[..., None]
+        glass = c * (depth * facet_var)[..., None] + 0.18 * env[..., None] * 0.4 + 0.9 * gloss[..., None]
     rgb = np.where(inside[..., None], glass, chrome)
     alpha = np.clip(r_bezel - d + 0.5, 0, 1)
     glow = np.zeros_like(d)
@@ -227,8 +227,8 @@ def glass_window(rgb, lit):
     prof = np.sin(np.clip(t, 0, 1) * math.pi) * 9.0 * band
     nx, ny, nz = A.normals_from_height(A.blur(prof, 1.0), 1.0)
     env = A.studio_env(nx, ny, nz)
-    spec = A.blinn(nx, ny, nz, 50.0)
-    bezel = np.dstack([env * 0.78, env * 0.76, env * 0.72]) + spec[..., None] * 0.6
+    gloss = A.blinn(nx, ny, nz, 50.0)
+    bezel = np.dstack([env * 0.78, env * 0.76, env * 0.72]) + gloss[..., None] * 0.6
 
     yy, xx = np.mgrid[0:th, 0:tw].astype(np.float32)
     cx_t, cy_t = pad + w / 2.0, pad + h / 2.0
@@ -300,8 +300,8 @@ def piping(rgb, y, x0=20, x1=W - 20):
     prof = prof * ((xs > x0) & (xs < x1))
     nx, ny, nz = A.normals_from_height(prof, 1.0)
     diff = A.lambert(nx, ny, nz)
-    spec = A.blinn(nx, ny, nz, 30.0)
-    col = np.dstack([0.72 * diff + 0.25 * spec + 0.08, 0.64 * diff + 0.24 * spec + 0.07, 0.46 * diff + 0.2 * spec + 0.05])
+    gloss = A.blinn(nx, ny, nz, 30.0)
+    col = np.dstack([0.72 * diff + 0.25 * gloss + 0.08, 0.64 * diff + 0.24 * gloss + 0.07, 0.46 * diff + 0.2 * gloss + 0.05])
     a = np.clip(prof * 3.0, 0, 1)
     shadow = 1 - 0.5 * A.blur(np.roll(a, 4, 0), 3.0) * (1 - a)
     rgb *= shadow[..., None]
@@ -362,10 +362,10 @@ def knob_frame(angle_deg, scale=DIAL_SCALE):
 
     env = A.studio_env(nx, ny, nz)
     diff = A.lambert(nx, ny, nz)
-    spec = A.blinn(nx, ny, nz, 70.0)
+    gloss = A.blinn(nx, ny, nz, 70.0)
     spec_broad = A.blinn(nx, ny, nz, 12.0)
     # Glossy black bakelite.
-    black = 0.018 + 0.03 * diff + 0.10 * env * 0.55 + 0.9 * spec + 0.10 * spec_broad
+    black = 0.018 + 0.03 * diff + 0.10 * env * 0.55 + 0.9 * gloss + 0.10 * spec_broad
     rgb = np.dstack([black, black * 0.98, black * 0.95])
 
     # Spun aluminium insert: concentric machining with the bow-tie highlight of the key light.
@@ -388,9 +388,9 @@ def knob_frame(angle_deg, scale=DIAL_SCALE):
         * A.smoothstep(0.985, 0.95, rn)
     dot = A.disc(w, h, cx + math.sin(math.radians(angle_deg)) * 0.45 * R, cy - math.cos(math.radians(angle_deg)) * 0.45 * R, 0.05 * R, 1.0)
     cream = np.array([0.93, 0.89, 0.78], np.float32)
-    shade = (0.55 + 0.5 * diff + 0.4 * spec)[..., None]
+    shade = (0.55 + 0.5 * diff + 0.4 * gloss)[..., None]
     rgb = rgb * (1 - line[..., None]) + (cream * shade) * line[..., None]
-    rgb = rgb * (1 - dot[..., None]) + (np.array([0.08, 0.06, 0.05]) + 0.5 * spec[..., None]) * dot[..., None]
+    rgb = rgb * (1 - dot[..., None]) + (np.array([0.08, 0.06, 0.05]) + 0.5 * gloss[..., None]) * dot[..., None]
 
     alpha_knob = np.clip((R - d) + 0.5, 0, 1)
     # Contact shadow and a soft cast shadow down and to the right.

@@ -199,8 +199,8 @@ def chrome_handle(size, hover, name):
     grip = 0.6 * np.cos(np.arctan2(yy - c, xx - c) * 24) * A.smoothstep(r * 0.8, r * 0.95, d)
     nx, ny, nz = A.normals_from_height(dome + grip, 1.0)
     env = A.studio_env(nx, ny, nz)
-    spec = A.blinn(nx, ny, nz, 60)
-    col = np.dstack([0.08 + 0.85 * env + 0.6 * spec] * 3) * np.array([0.86, 0.85, 0.83])
+    gloss = A.blinn(nx, ny, nz, 60)
+    col = np.dstack([0.08 + 0.85 * env + 0.6 * gloss] * 3) * np.array([0.86, 0.85, 0.83])
     a = np.clip(r - d + 0.5, 0, 1)
     shadow = A.blur(A.disc(s, s, c + s * 0.03, c + s * 0.05, r, 1), s * 0.04) * 0.6
     if hover:
@@ -282,8 +282,8 @@ def led_colour(i):
     return np.array([1.0, 0.25, 0.10])
 
 
-def led_strip(i, spec):
-    w, h = (int(v) for v in spec.split("_")[1].split("x"))
+def led_strip(i, gloss):
+    w, h = (int(v) for v in gloss.split("_")[1].split("x"))
     angle = (i - 10) * 3.2   # the arc: LEDs lean outwards towards the ends
     frames = []
     for level in range(4):
@@ -309,7 +309,7 @@ def led_strip(i, spec):
         frames.append((np.clip(A.tonemap(rgb), 0, 1), np.clip(a, 0, 1)))
     rgb = np.concatenate([f[0] for f in frames], axis=0)
     a = np.concatenate([f[1] for f in frames], axis=0)
-    A.save_rgba(os.path.join(OUT, "Led_%spx.png" % spec), rgb, a)
+    A.save_rgba(os.path.join(OUT, "Led_%spx.png" % gloss), rgb, a)
 
 
 def tuner_images():
@@ -335,8 +335,8 @@ def tuner_images():
     rgb = rgb * (1 - ink[..., None]) + np.array([0.55, 0.47, 0.34]) * ink[..., None]
     A.save_rgb(os.path.join(OUT, "tuner_bg.jpg"), rgb, 86)
 
-    for i, spec in enumerate(LED_FRAMES):
-        led_strip(i, spec)
+    for i, gloss in enumerate(LED_FRAMES):
+        led_strip(i, gloss)
 
     # Note names: warm lit letters, w = 1.481 h.
     notes = ["E", "F", "Fsharp", "G", "Gsharp", "A", "Asharp", "B", "C", "Csharp", "D", "Dsharp"]

@@ -9,6 +9,7 @@
 #include <gin/gin_resize.h>
 #include <ta_ui_loader/ta_ui_loader.h>
 
+#include <ctime>
 #include <iostream>
 
 namespace
@@ -49,6 +50,8 @@ int main()
     // Start the pool first: its threads are made once per process, not per face.
     TarvikAudio::UILoading::SharedImageLoadingThreadPool::getShared()->wait();
 
+    // Wall time depends on how busy the machine is; the process's CPU time (all threads) does not.
+    const auto cpuStart = std::clock();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     juce::Array<juce::Image> face;
     for (auto* file : { "TopBackgroundOn.jpg", "SwitchBackgroundOn.png", "BackgroundOff.jpg" })
@@ -63,6 +66,7 @@ int main()
         for (auto* frame : loader.loadImageSequence (prefix, count, ".png"))
             face.add (*frame);
     const auto faceMs = juce::Time::getMillisecondCounterHiRes() - start;
+    const auto faceCpuMs = 1000.0 * (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
     juce::Array<juce::Image> masks;
     for (auto* file : { "Dial_Gain_HitboxMask.png", "Toggle_Channel_HitboxMask.png", "Toggle_Pedal_HitboxMask.png",
@@ -83,7 +87,8 @@ int main()
               << juce::String (faceBytes / 1048576.0, 1) << " MiB); hit-box masks " << maskBytes << " bytes\n";
     std::cout << "first decode of the face: " << juce::String (faceMs, 1) << " ms on " << juce::SystemStats::getNumCpus()
               << " pool threads (backgrounds " << juce::String (backgroundsMs, 1) << " ms, 127 dial frames "
-              << juce::String (dialMs, 1) << " ms, toggles and lamps " << juce::String (faceMs - backgroundsMs - dialMs, 1) << " ms)\n";
+              << juce::String (dialMs, 1) << " ms, toggles and lamps " << juce::String (faceMs - backgroundsMs - dialMs, 1)
+              << " ms); CPU time of all threads " << juce::String (faceCpuMs, 1) << " ms\n";
     if (dial.isEmpty())
         return 1;
 
@@ -94,12 +99,14 @@ int main()
         const auto w = juce::roundToInt (1175 * scale);
         const auto h = juce::roundToInt (946 * scale);
         const auto t0 = juce::Time::getMillisecondCounterHiRes();
+        const auto c0 = std::clock();
         int checksum = 0;
         for (auto* frame : dial)
             checksum += gin::applyResize (*frame, w, h, gin::ResizeAlgorirm::lanczos).getWidth();
         const auto ms = juce::Time::getMillisecondCounterHiRes() - t0;
+        const auto cpuMs = 1000.0 * (double) (std::clock() - c0) / CLOCKS_PER_SEC;
         std::cout << "Lanczos resize of the 127 dial frames to " << w << " x " << h << " (editor " << editorWidth
-                  << " wide), one thread: " << juce::String (ms, 1) << " ms" << (checksum == 127 * w ? "" : " (size error)") << "\n";
+                  << " wide), one thread: " << juce::String (ms, 1) << " ms (CPU " << juce::String (cpuMs, 1) << " ms)" << (checksum == 127 * w ? "" : " (size error)") << "\n";
     }
     return 0;
 }
