@@ -36,3 +36,4 @@
 #include "gui/SvgButtons.cpp"
 #include "gui/CabinetWidgets.cpp"
 #include "gui/KitExtras.cpp"
+#include "gui/PresetButtonComponentWrapper.cpp"

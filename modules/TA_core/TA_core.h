@@ -67,3 +67,5 @@
 #include "gui/SvgButtons.h"
 #include "gui/CabinetWidgets.h"
 #include "gui/KitExtras.h"
+#include "gui/SmartResize.h"
+#include "gui/PresetButtonComponentWrapper.h"

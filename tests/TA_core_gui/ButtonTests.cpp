@@ -57,6 +57,22 @@ TEST (SVGToggleButton, EmbeddedPicturesLoadWhenShipped)
     MenuButton<TorvaneColors> menu;
     EXPECT_NE (menu.offDrawable, nullptr);
     EXPECT_NE (menu.onDrawable, nullptr);
+
+    // Every cabinet picture but the third cabinet's, which the product does not ship.
+    CabMenuButton cab;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE (cab.cabImages[i], nullptr) << CabMenuButton::pictureResources[(size_t) i];
+
+    // Drawn: the pictures of the user-response state differ from those of the first cabinet.
+    cab.setBoundsFloat (0.0f, 0.0f, 43.0f, 40.0f);
+    const auto first = snapshotOf (cab);
+    cab.cabState = 2;
+    const auto userResponse = snapshotOf (cab);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 43; ++x)
+            differing += first.getPixelAt (x, y) != userResponse.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 0);
 }
 
 TEST (MenuButton, CtrlPressRunsTheCallbackOnly)
@@ -81,6 +97,7 @@ TEST (MenuButton, NotificationDotInTheProductRed)
 {
     MenuButton<TorvaneColors> menu;
     menu.setBoundsFloat (0.0f, 0.0f, 100.0f, 100.0f);
+    menu.offDrawable.reset(); // the dot alone
     menu.showNotificationDot = true;
     juce::Image image (juce::Image::ARGB, 100, 100, true);
     juce::Graphics g (image);

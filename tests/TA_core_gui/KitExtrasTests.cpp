@@ -116,3 +116,50 @@ TEST (FadeAnimation, ASwitchDuringAFadeReversesItFromTheCurrentStep)
     EXPECT_FLOAT_EQ (values.back(), 9.0f / 32.0f);
 }
 } // namespace
+
+namespace
+{
+using namespace ta::test;
+
+TEST (LeverToggle, DragAcrossTheMiddleSwitchesAndTheReleaseDoesNotToggleAgain)
+{
+    DelvinImageToggleButton<TorvaneColors> lever (solidImage (juce::Colours::red), solidImage (juce::Colours::blue));
+    lever.setBoundsFloat (0.0f, 0.0f, 20.0f, 40.0f);
+    lever.setVisible (true);
+    lever.setToggleState (true, juce::dontSendNotification);
+
+    // Image 0 is the on state, image 1 the off state.
+    EXPECT_EQ (snapshotOf (lever).getPixelAt (10, 20), juce::Colours::red);
+
+    lever.mouseDown (mouseEventOn (lever, { 10.0f, 5.0f }));
+    lever.mouseDrag (mouseEventOn (lever, { 10.0f, 35.0f }, {}, 1, true));
+    EXPECT_FALSE (lever.getToggleState());
+    lever.mouseUp (mouseEventOn (lever, { 10.0f, 35.0f }, {}, 1, true));
+    EXPECT_FALSE (lever.getToggleState());
+    EXPECT_EQ (snapshotOf (lever).getPixelAt (10, 20), juce::Colours::blue);
+}
+
+TEST (LeverToggle, CtrlPressRunsOnlyTheExtraCallback)
+{
+    DelvinImageToggleButton<TorvaneColors> lever (solidImage (juce::Colours::red), solidImage (juce::Colours::blue));
+    lever.setBounds (0, 0, 20, 40);
+    lever.setVisible (true);
+    int presses = 0;
+    lever.additionalOnMouseDown = [&] { ++presses; };
+    lever.mouseDown (mouseEventOn (lever, { 10.0f, 10.0f }, ctrl));
+    lever.mouseUp (mouseEventOn (lever, { 10.0f, 10.0f }, ctrl));
+    EXPECT_EQ (presses, 1);
+    EXPECT_NE (lever.getState(), juce::Button::buttonDown);
+    EXPECT_FALSE (lever.getToggleState());
+}
+
+TEST (ComponentFactory, BuildsFromItsStoredArguments)
+{
+    std::shared_ptr<IComponentFactory<CendraLabel>> factory =
+        std::make_shared<ComponentFactory<CendraLabel, juce::String, juce::Justification>> ("Soft", juce::Justification::centred);
+    auto first = factory->create();
+    auto second = factory->create();
+    EXPECT_NE (first.get(), second.get());
+    EXPECT_EQ (second->getName(), "soft_label");
+}
+} // namespace

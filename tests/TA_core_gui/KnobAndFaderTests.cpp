@@ -163,3 +163,27 @@ TEST (HorizontalFader, ValueBoxFollowsTheHandle)
     r.fader->valueLabel = nullptr;
 }
 } // namespace
+
+namespace
+{
+TEST (KitImages, ShippedHandlesAndLogoDecode)
+{
+    int size = 0;
+    if (ta::assets::getNamedResource ("FaderHandle_png", size) == nullptr)
+        GTEST_SKIP() << "no embedded kit images in this build";
+
+    EXPECT_TRUE (getImageFromAssets ("FaderHoverHandle").isValid());
+    EXPECT_TRUE (getTAImageFromAssets ("SettingsLogo").isValid());
+    EXPECT_TRUE (getTAImageFromAssets ("MainMenu").isValid());
+    EXPECT_FALSE (getTAImageFromAssets ("FaderHandle").isValid()); // not a core image
+    EXPECT_FALSE (getImageFromAssets ("Background").isValid());    // the product ships no such picture
+    EXPECT_EQ (RawData ("background_jpg").data, nullptr);
+    EXPECT_EQ (RawData ("background_jpg").size, 0);
+    EXPECT_FALSE (getKnobDialImageFromAssetsForNo (0, "DialWithRef0").isValid());
+
+    // The same logical name is decoded once: both look-ups share the pixels.
+    const auto a = getImageFromAssets ("FaderHoverHandle");
+    const auto b = getImageFromAssets ("FaderHoverHandle");
+    EXPECT_EQ (a.getPixelData(), b.getPixelData());
+}
+} // namespace

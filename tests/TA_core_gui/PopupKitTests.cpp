@@ -185,3 +185,44 @@ TEST (Veil, PressesRunTheCallbackAndTheRadiusFollowsTheSize)
     EXPECT_FLOAT_EQ (veil.cornerRadius, 200.0f * 0.025f);
 }
 } // namespace
+
+namespace
+{
+using ta::popupitems::ContentKind;
+
+TEST (SmartResize, UsesTheReferenceLessItsMarginBelowTheThreshold)
+{
+    const SmartResize r { 0.1f, 1000.0f, 713.0f };
+    EXPECT_FLOAT_EQ (r.calculateAdjustedWidth (370.0f, 300.0f), 370.0f);
+    EXPECT_FLOAT_EQ (r.calculateAdjustedWidth (200.0f, 300.0f), 300.0f);
+    EXPECT_FLOAT_EQ ((SmartResize { 0.1f, 300.0f, 0.0f }).calculateAdjustedWidth (111.0f, 300.0f), 270.0f);
+    EXPECT_FLOAT_EQ ((SmartResize { -1.0f, 200.0f, 0.0f }).calculateAdjustedWidth (1.0f, 300.0f), 200.0f);
+    EXPECT_FLOAT_EQ (r.calculateRelativeXPosition (10.0f, 20.0f, 5.0f), 25.0f);
+}
+
+TEST (PopupItemWrapper, IdealSizesOfTheCabinetPopupRows)
+{
+    struct Case
+    {
+        int editorWidth, rows;
+        ContentKind kind;
+        int width, height;
+    };
+    const Case cases[] = {
+        { 1000, 2, ContentKind::other, 370, (int) (370 * 0.10666667f * 3) },  // the cabinet panel: 0.32 w
+        { 700, 2, ContentKind::other, 300, (int) (300 * 0.10666667f * 3) },
+        { 300, 2, ContentKind::other, 270, (int) (270 * 0.10666667f * 3) },
+        { 1000, 2, ContentKind::customIrRow, 370, (int) (370 * 0.10666667f * 3 * 0.25f) }, // 0.08 w
+        { 1000, 3, ContentKind::customIrRow, 370, (int) (370 * 0.10666667f * 4 * 0.17f) },
+        { 1000, 5, ContentKind::customIrRow, 370, (int) (370 * 0.10666667f * 6 * 0.375f) },
+        { 1000, 2, ContentKind::singleRow, 370, (int) std::floor (370 * 0.10666667f) },    // one row
+    };
+    for (const auto& c : cases)
+    {
+        const auto size = ta::popupitems::idealSize (c.editorWidth, c.rows, c.kind);
+        EXPECT_EQ (size.x, c.width) << c.editorWidth;
+        EXPECT_EQ (size.y, c.height) << c.editorWidth << " rows " << c.rows;
+    }
+    EXPECT_NEAR (ta::popupitems::idealSize (1000, 2, ContentKind::customIrRow).y, 0.08 * 370, 1.0);
+}
+} // namespace

@@ -1,13 +1,13 @@
-FloatPrecisionLabel::FloatPrecisionLabel (juce::String componentName, juce::String labelText)
-    : juce::Label (componentName, labelText), FloatPrecisionPositioner (static_cast<juce::Component&> (*this))
+FloatPrecisionLabel::FloatPrecisionLabel (juce::String nameToUse, juce::String labelText)
+    : juce::Label (nameToUse, labelText), FloatPrecisionPositioner (static_cast<juce::Component&> (*this))
 {
     setJustificationType (juce::Justification::left);
 }
 
-void FloatPrecisionLabel::setBoundsFloatCentredWithFont (float centreX, float centreY, float width, float height, juce::Font& font)
+void FloatPrecisionLabel::setBoundsFloatCentredWithFont (float centreX, float centreY, float width, float height, juce::Font& fontToUse)
 {
     setBoundsFloat (centreX - 0.5f * width, centreY - 0.5f * height, width, height);
-    setFont (font.withHeight (height));
+    setFont (fontToUse.withHeight (height));
 }
 
 FloatPrecisionTextButton::FloatPrecisionTextButton() : FloatPrecisionPositioner (static_cast<juce::Component&> (*this))

@@ -12,10 +12,10 @@ public:
 class FloatPrecisionLabel : public juce::Label, public FloatPrecisionPositioner
 {
 public:
-    FloatPrecisionLabel (juce::String componentName = {}, juce::String labelText = {});
+    FloatPrecisionLabel (juce::String nameToUse = {}, juce::String labelText = {});
 
     // Centres a box of the given size on (centreX, centreY); the font is as tall as the box.
-    void setBoundsFloatCentredWithFont (float centreX, float centreY, float width, float height, juce::Font& font);
+    void setBoundsFloatCentredWithFont (float centreX, float centreY, float width, float height, juce::Font& fontToUse);
 };
 
 class FloatPrecisionTextButton : public juce::TextButton, public FloatPrecisionPositioner

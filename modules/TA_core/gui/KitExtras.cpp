@@ -1,3 +1,5 @@
+#include <gin/gin_resize.h>
+
 void PngToggleButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto on = getToggleState();
@@ -19,16 +21,6 @@ void PngToggleButton::paintButton (juce::Graphics& g, bool highlighted, bool dow
     paintExtra (g, highlighted, down);
 }
 
-namespace
-{
-juce::Image resizeForScale (const juce::Image& source, int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return {};
-    return source.rescaled (width, height, juce::Graphics::highResamplingQuality);
-}
-} // namespace
-
 void PngToggleButton::getResampledAssets()
 {
     setResamplingFinished (false);
@@ -37,7 +29,7 @@ void PngToggleButton::getResampledAssets()
     {
         if (! source.isValid())
             return;
-        target = resizeForScale (source, (int) (source.getWidth() * scale), (int) (source.getHeight() * scale));
+        target = gin::applyResize (source, (int) (source.getWidth() * scale), (int) (source.getHeight() * scale));
     };
     resize (enabledOnImage, enabledOnResampled);
     resize (enabledOffImage, enabledOffResampled);

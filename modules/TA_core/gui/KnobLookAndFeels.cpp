@@ -57,11 +57,11 @@ RotaryGeometry genericGeometry (int width, int height)
 }
 } // namespace ta::knobs
 
-KarrowLookAndFeel::KarrowLookAndFeel (Colors colours)
+KarrowLookAndFeel::KarrowLookAndFeel (Colors palette)
 {
-    setColour (juce::Slider::thumbColourId, colours[19].withAlpha (1.0f));
-    setColour (juce::Slider::rotarySliderOutlineColourId, colours[18].withAlpha (1.0f));
-    setColour (juce::Slider::rotarySliderFillColourId, colours[19].withAlpha (1.0f));
+    setColour (juce::Slider::thumbColourId, palette[19].withAlpha (1.0f));
+    setColour (juce::Slider::rotarySliderOutlineColourId, palette[18].withAlpha (1.0f));
+    setColour (juce::Slider::rotarySliderFillColourId, palette[19].withAlpha (1.0f));
 }
 
 void KarrowLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -73,11 +73,11 @@ void KarrowLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
                          ta::knobs::karrowGeometry (width, height), angle, middle, sliderPos != 0.5f);
 }
 
-GenericKnobLookAndFeel::GenericKnobLookAndFeel (Colors colours)
+GenericKnobLookAndFeel::GenericKnobLookAndFeel (Colors palette)
 {
-    setColour (juce::Slider::thumbColourId, colours[19]);
-    setColour (juce::Slider::rotarySliderOutlineColourId, colours[18]);
-    setColour (juce::Slider::rotarySliderFillColourId, colours[19]);
+    setColour (juce::Slider::thumbColourId, palette[19]);
+    setColour (juce::Slider::rotarySliderOutlineColourId, palette[18]);
+    setColour (juce::Slider::rotarySliderFillColourId, palette[19]);
 }
 
 void GenericKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

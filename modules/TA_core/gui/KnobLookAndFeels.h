@@ -18,7 +18,7 @@ RotaryGeometry genericGeometry (int width, int height);
 class KarrowLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    explicit KarrowLookAndFeel (Colors colours);
+    explicit KarrowLookAndFeel (Colors palette);
     ~KarrowLookAndFeel() override = default;
 
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
@@ -29,7 +29,7 @@ public:
 class GenericKnobLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    explicit GenericKnobLookAndFeel (Colors colours);
+    explicit GenericKnobLookAndFeel (Colors palette);
     ~GenericKnobLookAndFeel() override = default;
 
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,

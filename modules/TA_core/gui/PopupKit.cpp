@@ -72,15 +72,15 @@ void TAPopupButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.drawText (text.toUpperCase(), buttonBounds, juce::Justification::centred, true);
 }
 
-CendraLabel::CendraLabel (juce::String textToShow, juce::Justification justification)
-    : CendraLabel (textToShow.toLowerCase() + "_label", textToShow, justification)
+CendraLabel::CendraLabel (juce::String textToShow, juce::Justification justificationToUse)
+    : CendraLabel (textToShow.toLowerCase() + "_label", textToShow, justificationToUse)
 {
 }
 
-CendraLabel::CendraLabel (juce::String componentName, juce::String textToShow, juce::Justification justification)
-    : FloatPrecisionLabel (componentName, textToShow)
+CendraLabel::CendraLabel (juce::String nameToUse, juce::String textToShow, juce::Justification justificationToUse)
+    : FloatPrecisionLabel (nameToUse, textToShow)
 {
-    setJustificationType (justification);
+    setJustificationType (justificationToUse);
 }
 
 //==============================================================================

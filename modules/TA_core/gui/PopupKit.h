@@ -59,8 +59,8 @@ class CendraLabel : public FloatPrecisionLabel
 {
 public:
     // Named after the text: lower case + "_label".
-    CendraLabel (juce::String text, juce::Justification justification);
-    CendraLabel (juce::String componentName, juce::String text, juce::Justification justification);
+    CendraLabel (juce::String text, juce::Justification justificationToUse);
+    CendraLabel (juce::String nameToUse, juce::String text, juce::Justification justificationToUse);
 };
 
 class CendraCentredLabel : public CendraLabel
