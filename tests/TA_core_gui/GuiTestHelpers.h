@@ -3,22 +3,10 @@
 #include <TA_core/TA_core.h>
 #include <gtest/gtest.h>
 
-namespace juce
-{
-// The framework's own step of its message loop (declared in its sources, not its headers).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include "MessageLoop.h"
 
 namespace ta::test
 {
-// Delivers every message already posted to the message thread, without waiting for more.
-inline void dispatchPendingMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
 // A mouse event on a component, as the framework would deliver it, with the given modifiers.
 inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<float> pos = {}, juce::ModifierKeys mods = {},
                                       int clicks = 1, bool dragged = false, juce::Component* originator = nullptr)

@@ -1,24 +1,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <TorvaneProcessor.h>
 
-namespace juce
-{
-// The framework's own step of its message loop (declared in its sources, not its headers).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include "MessageLoop.h"
+#include <TorvaneProcessor.h>
 
 namespace facetest
 {
+using ta::test::dispatchPendingMessages;
 using TarvikAudio::UILoading::UILoader;
-
-inline void dispatchPendingMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
 
 inline juce::Image solidImage (juce::Colour colour, int w, int h)
 {

@@ -11,6 +11,14 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace ta::test
 {
+// Delivers every message already posted to the message thread, without waiting for more.
+inline void dispatchPendingMessages()
+{
+    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
 // Runs the calling (message) thread's message loop for about the given time, as a host's event
 // loop would run between its calls into a plug-in.
 inline void runMessageLoopFor (int milliseconds)

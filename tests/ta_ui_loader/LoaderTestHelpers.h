@@ -5,23 +5,12 @@
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-// The framework's own step of its message loop (declared in its sources, not its headers).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include "MessageLoop.h"
 
 namespace ta::test
 {
 using TarvikAudio::UILoading::BinaryAssetImageLoader;
 using TarvikAudio::UILoading::UILoader;
-
-inline void dispatchPendingMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
 
 // A fake resource table, an image loader over it, a root and a loader on both. The process-wide
 // image cache is emptied first, because tests reuse file names with different contents.
