@@ -37,7 +37,7 @@ SettingsManager::~SettingsManager()
     singletonHolder.clear (this);
 }
 
-juce::File SettingsManager::getDefaultSettingsFile()
+juce::File SettingsManager::getUserConfigFolder()
 {
     auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 
@@ -50,7 +50,12 @@ juce::File SettingsManager::getDefaultSettingsFile()
         base = juce::File (configHome);
    #endif
 
-    return base.getChildFile ("Tarvik Audio").getChildFile ("Torvane - KRV 450").getChildFile ("Settings.xml");
+    return base;
+}
+
+juce::File SettingsManager::getDefaultSettingsFile()
+{
+    return getUserConfigFolder().getChildFile ("Tarvik Audio").getChildFile ("Torvane - KRV 450").getChildFile ("Settings.xml");
 }
 
 //==============================================================================

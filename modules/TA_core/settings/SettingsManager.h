@@ -31,6 +31,9 @@ public:
     // (on Linux the XDG configuration folder, honouring $XDG_CONFIG_HOME).
     static juce::File getDefaultSettingsFile();
 
+    // The user's configuration folder: $XDG_CONFIG_HOME when it is set, else the platform's own.
+    static juce::File getUserConfigFolder();
+
     juce::String getStringSettingFor (const juce::String& key) const;
     bool getBoolSettingFor (const juce::String& key) const;
     int getIntSettingFor (const juce::String& key) const;

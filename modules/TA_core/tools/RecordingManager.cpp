@@ -12,15 +12,7 @@ SettingsManager& RecordingManager::getSettings() const
 
 juce::File RecordingManager::getDefaultTemporaryFile()
 {
-    auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-   #if JUCE_MAC
-    base = base.getChildFile ("Application Support");
-   #elif JUCE_LINUX || JUCE_BSD
-    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    if (juce::File::isAbsolutePath (configHome))
-        base = juce::File (configHome);
-   #endif
-    return base.getChildFile ("TmpRec.wav");
+    return SettingsManager::getUserConfigFolder().getChildFile ("TmpRec.wav");
 }
 
 juce::File RecordingManager::getDefaultRecordingsFolder()
