@@ -1,4 +1,5 @@
 #include "ProcessorTestHelpers.h"
+#include "BareProcessor.h"
 #include "TestSignals.h"
 
 #include <thread>
@@ -116,31 +117,18 @@ protected:
 };
 
 // A processor outside the family whose preparation throws through the framework's graph.
-class ThrowingProcessor : public juce::AudioProcessor
+class ThrowingProcessor : public ta::test::BareProcessor
 {
 public:
     ThrowingProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+        : BareProcessor (BusesProperties()
+                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
     }
     const juce::String getName() const override { return "Outsider"; }
     void prepareToPlay (double, int) override { throw std::bad_alloc(); }
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { ADD_FAILURE() << "processed while unprepared"; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 TEST (ChainPreparation, AModuleThatThrowsWhilePreparedIsLoggedAndStepsAside)
