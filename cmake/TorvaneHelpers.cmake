@@ -44,7 +44,12 @@ function(ta_add_gtest name)
     _ta_test_settings(${name})
     target_precompile_headers(${name} REUSE_FROM torvane_test_pch)
     # The common main reads two small headers: loading the large precompiled header costs it more.
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp PROPERTIES
+        SKIP_PRECOMPILE_HEADERS ON
+        SKIP_UNITY_BUILD_INCLUSION ON)
+    # Loading the precompiled header costs several seconds per source, so a program's test sources
+    # are compiled as one unit: helpers in their unnamed namespaces must not share a name.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     if(TA_GTEST_NEEDS_DISPLAY)
         find_program(TA_XVFB_RUN xvfb-run REQUIRED)
         set_target_properties(${name} PROPERTIES

@@ -74,14 +74,6 @@ struct Rig
     }
 };
 
-std::vector<float> sineSignal (double f, double rate, int n, float amplitude)
-{
-    std::vector<float> x ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        x[(size_t) i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * f * i / rate);
-    return x;
-}
-
 // Renders x through the amp in blocks whose sizes cycle through blockSizes; onBlock (blockIndex)
 // runs before each block. Returns channel 0.
 template <typename OnBlock>
@@ -143,7 +135,7 @@ TEST (AmpProcessor, ModelThatFailsToParseKeepsAStateUnderTheNullKeyAndIsNeverPla
 
     rig.prepare (48000.0, 256);
     rig.config->modelSelector = 2;
-    const auto y = render (*rig.amp, sineSignal (220.0, 48000.0, 4096, 0.3f), 256);
+    const auto y = render (*rig.amp, ta::test::sineVector (220.0, 48000.0, 4096, 0.3f), 256);
     EXPECT_FALSE (rig.amp->isCrossfading());
     EXPECT_EQ (rig.amp->getPlayingModelId(), TestConfig::modelA);
     for (auto v : y)
@@ -180,7 +172,7 @@ TEST (AmpProcessor, SelectorChangeFadesOverFiveMillisecondsThenPlaysOnlyTheNewMo
     Rig rig;
     rig.prepare (96000.0, 128);
     auto& xf = rig.amp->getModelsManager().getCrossfader();
-    const auto x = sineSignal (220.0, 96000.0, 128 * 12, 0.3f);
+    const auto x = ta::test::sineVector (220.0, 96000.0, 128 * 12, 0.3f);
 
     std::vector<bool> fading;
     std::vector<float> firstRamp;
@@ -207,7 +199,7 @@ TEST (AmpProcessor, SwitchingBackMidFadeEndsTheFadeOnTheCurrentModel)
 {
     Rig rig;
     rig.prepare (96000.0, 128);
-    const auto x = sineSignal (220.0, 96000.0, 128 * 16, 0.3f);
+    const auto x = ta::test::sineVector (220.0, 96000.0, 128 * 16, 0.3f);
     std::vector<bool> fading;
     const auto y = render (*rig.amp, x, 128, [&] (int block)
     {
@@ -358,7 +350,7 @@ TEST (AmpProcessor, SkipGateFadeGainIsAppliedAfterTheModel)
     Rig a, b;
     a.prepare (48000.0, 256);
     b.prepare (48000.0, 256);
-    const auto x = sineSignal (220.0, 48000.0, 256 * 8, 0.3f);
+    const auto x = ta::test::sineVector (220.0, 48000.0, 256 * 8, 0.3f);
     const auto ref = render (*a.amp, x, 256);
     const auto y = render (*b.amp, x, 256, [&] (int)
     {
@@ -433,7 +425,7 @@ TEST (AmpProcessor, SecondChangeMidFadeReplacesTheTargetWithoutResettingIt)
     auto& xf = rig.amp->getModelsManager().getCrossfader();
 
     float rampBefore = 0.0f;
-    const auto x = sineSignal (220.0, 96000.0, 128 * 10, 0.3f);
+    const auto x = ta::test::sineVector (220.0, 96000.0, 128 * 10, 0.3f);
     render (*rig.amp, x, 128, [&] (int block)
     {
         if (block == 1)

@@ -71,14 +71,6 @@ struct AmpRig
     }
 };
 
-std::vector<float> sine (double f, double rate, int n, float amplitude)
-{
-    std::vector<float> x ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        x[(size_t) i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * f * i / rate);
-    return x;
-}
-
 const juce::Identifier* const allModels[] = {
     &C::hollow450Ch1PedalId, &C::hollow450Ch1NoPedalId, &C::hollow450Ch2PedalId, &C::hollow450Ch2NoPedalId,
     &C::hollow450Ch1PedalPerfId, &C::hollow450Ch1NoPedalPerfId, &C::hollow450Ch2PedalPerfId, &C::hollow450Ch2NoPedalPerfId,
@@ -204,7 +196,7 @@ TEST (Hollow450Config, EveryModelGivesBoundedOutputAndDistortionRisesWithTheKnob
     constexpr int block = 256;
     constexpr int knobSteps = 10;
     const auto guitar = ta::test::pluckedString (82.4, rate, (int) rate, 0.5f);
-    const auto tone = sine (220.0, rate, (int) (rate * 0.5), 0.3f);
+    const auto tone = ta::test::sineVector (220.0, rate, (int) (rate * 0.5), 0.3f);
 
     // allowedFall: how much the harmonic distortion may drop from one knob step to the next.
     // 0.005 counts as flat. The channel-2 models still ease off above knob 0.7 (see the table in
@@ -262,7 +254,7 @@ TEST (Hollow450Config, FastFlagAndSelectorFadeToTheirModels)
 {
     AmpRig rig;
     rig.prepare (96000.0, 128);
-    const auto x = sine (110.0, 96000.0, 128 * 24, 0.3f);
+    const auto x = ta::test::sineVector (110.0, 96000.0, 128 * 24, 0.3f);
     std::vector<juce::Identifier> playing;
     std::vector<float> firstRamp;
     rig.render (x, 128, [&] (int b)
@@ -304,7 +296,7 @@ TEST_P (AmpSwitchClicks, CrossfadeHasNoStep)
         rig.prepare (rate, block);
         rig.amp->setDelvinParam (0.6f, true);
 
-        const auto x = sine (196.0, rate, n, 0.5f);
+        const auto x = ta::test::sineVector (196.0, rate, n, 0.5f);
         int fadeEndBlock = -1;
         bool sawFade = false;
         const auto y = rig.render (x, block, [&] (int b)

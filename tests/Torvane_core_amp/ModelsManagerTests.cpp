@@ -6,18 +6,18 @@
 
 namespace
 {
-using Manager = TarvikAudio::ModelsManager;
+using ModelsManagerUnderTest = TarvikAudio::ModelsManager;
 using NeuralAudio::NeuralModel;
 
 const juce::Identifier modelX { "modelX" };
 
-juce::Result registerBytes (Manager& m, const juce::Identifier& id, const std::string& text)
+juce::Result registerBytes (ModelsManagerUnderTest& m, const juce::Identifier& id, const std::string& text)
 {
     m.registerFactoryForType<NeuralModel> (id);
     return m.registerJsonForType<NeuralModel> (id, text.data(), text.size());
 }
 
-juce::Result registerDocument (Manager& m, const juce::Identifier& id, const nlohmann::json& doc)
+juce::Result registerDocument (ModelsManagerUnderTest& m, const juce::Identifier& id, const nlohmann::json& doc)
 {
     m.registerFactoryForType<NeuralModel> (id);
     return m.registerJsonForType<NeuralModel> (id, doc);
@@ -28,7 +28,7 @@ juce::File fixturesFolder() { return juce::File (TORVANE_SHARED_DIR).getChildFil
 
 TEST (ModelsManager, MissingVersionFailsWithTheNamMessageAndNoContainer)
 {
-    Manager m;
+    ModelsManagerUnderTest m;
     auto doc = ta::test::makeLighterModel (1);
     doc.erase ("version");
 
@@ -45,7 +45,7 @@ TEST (ModelsManager, RejectedOrNonTextVersionFailsTheSameWay)
 {
     for (auto version : { nlohmann::json ("0.4.0"), nlohmann::json ("9.0.0"), nlohmann::json (5), nlohmann::json (nullptr) })
     {
-        Manager m;
+        ModelsManagerUnderTest m;
         auto doc = ta::test::makeLighterModel (1);
         doc["version"] = version;
         const auto result = registerDocument (m, modelX, doc);
@@ -58,7 +58,7 @@ TEST (ModelsManager, RejectedOrNonTextVersionFailsTheSameWay)
 
 TEST (ModelsManager, TruncatedBytesFailWithTheParserMessage)
 {
-    Manager m;
+    ModelsManagerUnderTest m;
     const auto text = ta::test::makeLighterModel (1).dump();
     const auto result = registerBytes (m, modelX, text.substr (0, text.size() / 2));
     ASSERT_TRUE (result.failed());
@@ -73,7 +73,7 @@ TEST (ModelsManager, TruncatedBytesFailWithTheParserMessage)
 
 TEST (ModelsManager, GoodDocumentGetsItsContainerWithCreationValues)
 {
-    Manager m;
+    ModelsManagerUnderTest m;
     ASSERT_TRUE (registerDocument (m, modelX, ta::test::makeLighterModel (1)).wasOk());
     auto* c = m.getContainer (modelX);
     ASSERT_NE (c, nullptr);
@@ -89,7 +89,7 @@ TEST (ModelsManager, GoodDocumentGetsItsContainerWithCreationValues)
 
 TEST (ModelsManager, ContainersAreOrderedByIdentifierText)
 {
-    Manager m;
+    ModelsManagerUnderTest m;
     for (auto* name : { "zulu", "Bravo", "alpha", "charlie" })
         ASSERT_TRUE (registerDocument (m, juce::Identifier (name), ta::test::makeLighterModel (1)).wasOk());
 
@@ -101,7 +101,7 @@ TEST (ModelsManager, ContainersAreOrderedByIdentifierText)
 
 TEST (ModelsManager, NoiseBurstHasTheDocumentedShape)
 {
-    Manager m;
+    ModelsManagerUnderTest m;
     m.prepare ({ 96000.0, 1024, 2 }, false);
 
     const auto burst = m.generateNoiseBurst (0.3f, 0.05f, kestrune::DecibelsFullScale (-60.0f));
@@ -127,7 +127,7 @@ TEST (ModelsManager, NoiseBurstHasTheDocumentedShape)
 
 TEST (ModelsManager, PrepareBuildsOneEngineperChannelAndTheHighPass)
 {
-    Manager m;
+    ModelsManagerUnderTest m;
     ASSERT_TRUE (registerDocument (m, modelX, ta::test::makeLighterModel (2)).wasOk());
     m.prepare ({ 96000.0, 1024, 2 }, false);
 
@@ -186,7 +186,7 @@ TEST (ModelsManager, HighPassRemovesDcAndPassesAudio)
 TEST (ModelsManager, ModelsThatCannotBeBuiltAreLeftOutWithAnErrorLine)
 {
     ta::test::LogCapture log;
-    Manager m;
+    ModelsManagerUnderTest m;
 
     auto broken = ta::test::makeLighterModel (3);
     broken["architecture"] = "NoSuchArchitecture";
@@ -235,7 +235,7 @@ TEST (ModelsManager, PublicModelFilesRegisterAndRun)
 
         juce::MemoryBlock data;
         ASSERT_TRUE (file.loadFileAsData (data));
-        Manager m;
+        ModelsManagerUnderTest m;
         m.registerFactoryForType<NeuralModel> (modelX);
         const auto result = m.registerJsonForType<NeuralModel> (modelX, (const char*) data.getData(), data.getSize());
         EXPECT_EQ (result.wasOk(), c.registers) << c.file << ": " << result.getErrorMessage();

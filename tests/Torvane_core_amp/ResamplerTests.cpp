@@ -80,14 +80,6 @@ std::vector<float> roundTrip (Resampler& r, const std::vector<float>& input, int
     return output;
 }
 
-std::vector<float> sine (double frequency, double rate, int numSamples, float amplitude)
-{
-    std::vector<float> x ((size_t) numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        x[(size_t) i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate);
-    return x;
-}
-
 // Least-squares fit of a sine of known frequency: returns (amplitude, delay in samples).
 std::pair<double, double> fitSine (const std::vector<float>& y, double frequency, double rate, int from)
 {
@@ -267,7 +259,7 @@ TEST_P (ResamplerRates, SineRoundTripHasUnitGainAndTheDocumentedDelay)
 
     Resampler r;
     r.prepareToPlay (blockSize, host, modelRate, 2);
-    const auto out = roundTrip (r, sine (frequency, host, numSamples, 0.5f), blockSize);
+    const auto out = roundTrip (r, ta::test::sineVector (frequency, host, numSamples, 0.5f), blockSize);
 
     const auto [amplitude, delay] = fitSine (out, frequency, host, numSamples / 2);
     const double expectedDelay = (int) host == (int) modelRate ? 0.0 : interpolationDelayFor (host) + filterPhaseDelayHostSamples (host, frequency);
@@ -331,7 +323,7 @@ TEST (AudioResampler, RoundTripMagnitudeIsFlatTo18kHzAt48k)
     {
         Resampler r;
         r.prepareToPlay (512, 48000.0, modelRate, 2);
-        const auto out = roundTrip (r, sine (c.frequency, 48000.0, 48000, 0.5f), 512);
+        const auto out = roundTrip (r, ta::test::sineVector (c.frequency, 48000.0, 48000, 0.5f), 512);
         const auto [amplitude, delay] = fitSine (out, c.frequency, 48000.0, 24000);
         EXPECT_NEAR (juce::Decibels::gainToDecibels (amplitude / 0.5), 0.0, c.toleranceDb) << c.frequency << " Hz";
     }

@@ -203,11 +203,7 @@ TEST (AdaptiveGate, SteadySignalAboveThresholdIsInactive)
         ASSERT_GE (g, 0.9999f);
 }
 
-struct RenderCase
-{
-    double sampleRate;
-    int blockSize;
-};
+using ta::test::RenderCase;
 
 // The whole gate as the processor drives it, over a plucked note on the left channel and silence on the
 // right, in blocks of various sizes. Returns per sample the gains of both channels.

@@ -139,11 +139,7 @@ TEST (LevelMeter, ClipLatchAtNinetyNinePercent)
         }
 }
 
-struct RenderCase
-{
-    double sampleRate;
-    int blockSize;
-};
+using ta::test::RenderCase;
 
 class LevelMeterRender : public ::testing::TestWithParam<RenderCase>
 {

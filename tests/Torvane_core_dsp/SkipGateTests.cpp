@@ -119,11 +119,7 @@ TEST (SkipGate, ChannelZeroOnlyIgnoresSignalOnChannelOne)
     EXPECT_FALSE (detector.analyzeBlock (channels, 2, 64));
 }
 
-struct RenderCase
-{
-    double sampleRate;
-    int blockSize;
-};
+using ta::test::RenderCase;
 
 class SkipGateRender : public ::testing::TestWithParam<RenderCase>
 {

@@ -13,6 +13,22 @@ inline void fillSine (juce::AudioBuffer<float>& buffer, double frequency, double
             buffer.setSample (ch, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (startSample + i) / sampleRate));
 }
 
+// A sample rate and block size to render a processor at (parameterised render tests).
+struct RenderCase
+{
+    double sampleRate;
+    int blockSize;
+};
+
+// numSamples of a sine starting at phase 0.
+inline std::vector<float> sineVector (double frequency, double sampleRate, int numSamples, float amplitude)
+{
+    std::vector<float> x ((size_t) numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        x[(size_t) i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+    return x;
+}
+
 // A plucked string (Karplus-Strong), the closest cheap thing to a guitar note.
 inline std::vector<float> pluckedString (double frequency, double sampleRate, int numSamples, float amplitude = 0.5f, unsigned seed = 1)
 {
