@@ -88,7 +88,8 @@ TASettingsComponent& TarvikEditorBase::getCurrentSettingsComponent()
 void TarvikEditorBase::refreshSettingsComponent (TASettingsComponent& page)
 {
     page.setIsStereoAvailable (processorBase.getTotalNumInputChannels() >= 2);
-    page.refreshMonoStereoButtons ((bool) processorBase.getGuiState().getProperty (TarvikProcessorBase::monoInputModeId, true));
+    // The processor's mirror of "monoInputMode": the tree itself may be written by a host thread.
+    page.refreshMonoStereoButtons (processorBase.getIsMono());
 
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameterState.getParameter (dspQualityParameterId)))
     {
