@@ -111,8 +111,8 @@ void TarvikEditorBase::parameterChanged (const juce::String& parameterID, float)
     if (parameterID != dspQualityParameterId)
         return;
 
-    // Any thread: only the message thread touches the page.
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<TarvikEditorBase> (this)]
+    // Any thread: only the message thread touches the page, even when the change is made there.
+    juce::MessageManager::callAsync ([safe = messageThreadReference]
                                      {
                                          if (auto* editor = safe.getComponent())
                                              editor->refreshSettingsComponent (editor->getCurrentSettingsComponent());
