@@ -175,15 +175,22 @@ public:
     {
     public:
         explicit ChannelConfigTimerCallback (TorvaneProcessorBase& processorToUse) : processor (processorToUse) {}
+        // Channel counts announced from here on off the message thread are published by the ticks.
+        void start();
         void timerCallback() override;
         int getLastChannelConfig() const noexcept { return lastChannelConfig; }
 
     private:
         TorvaneProcessorBase& processor;
         int lastChannelConfig = Mono;
+        int lastNumInputs = -1, lastNumOutputs = -1;
     };
 
 protected:
+    // Starts the message-thread timers (channel configuration, meters). The most derived processor
+    // calls it last in its constructor: a host may build the processor on a thread of its own while
+    // the plug-in's message thread already runs, and a tick must not meet a half-built processor.
+    void startMessageThreadWork();
     void setDefaultUltraQualitySetting();
     void setGateDefaultSettings();
     void initializeUILoader();
@@ -195,9 +202,9 @@ protected:
 
     //==============================================================================
     // Meters and clip flags (flags above); the meters publish into "GuiState" at 60 Hz
-    ta::TreeConnectedLevelMeterProcessor<2> inputMeter { false, 60.0f };
-    ta::TreeConnectedLevelMeterProcessor<2> outputMeter { false, 60.0f };
-    ta::TreeConnectedLevelMeterProcessor<2> postGateMeter { true, 60.0f };
+    ta::TreeConnectedLevelMeterProcessor<2> inputMeter { false, 60.0f, false };
+    ta::TreeConnectedLevelMeterProcessor<2> outputMeter { false, 60.0f, false };
+    ta::TreeConnectedLevelMeterProcessor<2> postGateMeter { true, 60.0f, false };
 
     //==============================================================================
     // Tempo and silence detection
