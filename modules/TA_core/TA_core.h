@@ -70,6 +70,7 @@
 #include "gui/CabinetWidgets.h"
 #include "gui/KitExtras.h"
 #include "gui/SmartResize.h"
+#include "gui/SharedDefaultLookAndFeel.h"
 #include "gui/PresetButtonComponentWrapper.h"
 
 #include "tools/SVGImage.h"

@@ -130,6 +130,33 @@ TEST (EditorLifecycle, SecondEditorSharesTablesAndClosingOneKeepsTheOthersAlive)
     EXPECT_EQ (f.editor->tunerButton.getName(), "Tuner");
 }
 
+struct TestLook : juce::LookAndFeel_V4
+{
+};
+
+// A product editor that installs its look as the framework's default while it is open.
+struct LookEditor : TestEditor
+{
+    using TestEditor::TestEditor;
+    ta::SharedDefaultLookAndFeel<TestLook> look;
+};
+
+TEST (EditorLifecycle, ClosingOneEditorKeepsTheLookOfAnotherOpenEditor)
+{
+    EditorFixture f;
+    auto first = std::make_unique<LookEditor> (*f.processor);
+    auto second = std::make_unique<LookEditor> (*f.processor);
+    auto* shared = &first->look.get();
+    EXPECT_EQ (shared, &second->look.get());
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+
+    first.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+
+    second.reset();
+    EXPECT_EQ (dynamic_cast<TestLook*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
 TEST (EditorLifecycle, ClosingTheEditorStopsTheTunerAndForgetsTheEditor)
 {
     EditorFixture f;

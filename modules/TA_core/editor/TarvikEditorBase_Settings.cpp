@@ -87,7 +87,7 @@ TASettingsComponent& TarvikEditorBase::getCurrentSettingsComponent()
 
 void TarvikEditorBase::refreshSettingsComponent (TASettingsComponent& page)
 {
-    page.setIsStereoAvailable (processorBase.getTotalNumInputChannels() >= 2);
+    page.setIsStereoAvailable (processorBase.getKnownNumInputChannels() >= 2);
     // The processor's mirror of "monoInputMode": the tree itself may be written by a host thread.
     page.refreshMonoStereoButtons (processorBase.getIsMono());
 
