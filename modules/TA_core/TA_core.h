@@ -50,7 +50,6 @@
 #include "platform/SystemOpener.h"
 #include "state/ParameterListener.h"
 #include "state/GuiStateListener.h"
-#include "state/ThreadSafeCallback.h"
 
 #include "gui/FloatPrecisionPositioner.h"
 #include "gui/FloatPrecisionWidgets.h"
