@@ -50,6 +50,7 @@
 #include "platform/SystemOpener.h"
 #include "state/ParameterListener.h"
 #include "state/GuiStateListener.h"
+#include "state/ThreadSafeCallback.h"
 
 #include "gui/FloatPrecisionPositioner.h"
 #include "gui/FloatPrecisionWidgets.h"

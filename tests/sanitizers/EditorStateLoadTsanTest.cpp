@@ -1,6 +1,7 @@
 // Built with ThreadSanitizer: a host loads states into the processor from a thread of its own
-// while an editor is open. The editor's reactions must reach its components on the message thread
-// only; any data race makes the sanitizer fail the run.
+// while an editor is open, and the editor's state-load hook is replaced while a host thread runs
+// it. The editor's reactions must reach its components on the message thread only; any data race
+// makes the sanitizer fail the run.
 
 #include <TorvaneProcessor.h>
 #include <gtest/gtest.h>
@@ -24,7 +25,6 @@ struct ScopedWrapperType
 class StateLoadEditor : public TarvikEditorBase
 {
 public:
-    // The hook is installed before the host thread starts and removed after it has finished.
     explicit StateLoadEditor (TorvaneProcessor& p) : TarvikEditorBase (p, p.getParameterState(), true, true), processor (p)
     {
         initEditor();
@@ -107,5 +107,37 @@ TEST (EditorStateLoadTsan, HostThreadStateLoadsReachComponentsOnlyOnTheMessageTh
 
     editor.reset();
     ta::test::dispatchPendingMessages();
+}
+
+TEST (EditorStateLoadTsan, ReplacingTheHookWhileAHostThreadRunsItIsSafe)
+{
+    ScopedWrapperType wrapper (juce::AudioProcessor::wrapperType_VST3);
+    TorvaneProcessor processor;
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> calls { 0 };
+    std::thread host ([&]
+                      {
+                          while (! stop.load())
+                          {
+                              processor.onSetStateUpdate();
+                              ++calls;
+                          }
+                      });
+
+    // Each installed function owns state that dies as soon as it has been replaced, as an editor
+    // does when it closes.
+    for (int i = 0; i < 2000; ++i)
+    {
+        auto owned = std::make_shared<std::vector<int>> (16, i);
+        processor.onSetStateUpdate = [owned] { (*owned)[0] += 1; };
+        processor.onSetStateUpdate = [] {};
+    }
+
+    while (calls.load() < 100)
+        std::this_thread::yield();
+    stop = true;
+    host.join();
+    SUCCEED();
 }
 } // namespace
