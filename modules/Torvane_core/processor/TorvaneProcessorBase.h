@@ -163,8 +163,10 @@ public:
     std::atomic<int> cabIrValue { 0 };
     std::atomic<bool> inputClipL { false }, inputClipR { false }, outputClipL { false }, outputClipR { false }, postGateClip { false };
     std::atomic<bool> customIrOpenError { false }, customIrReadError { false }, customIrTooLongError { false };
-    // Called near the end of every host-state load; the editor installs its own while it exists.
-    std::function<void()> onSetStateUpdate = [] {};
+    // Called near the end of every host-state load, on the loading thread; the editor installs its
+    // own while it exists. Replacing it waits for a call in progress, so an editor that has put
+    // back a function of its own is never called again.
+    ta::ThreadSafeCallback onSetStateUpdate { [] {} };
 
     //==============================================================================
     // The message-thread timer that rewires the graph when the channel configuration changes
