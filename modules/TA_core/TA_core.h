@@ -69,3 +69,5 @@
 #include "gui/KitExtras.h"
 #include "gui/SmartResize.h"
 #include "gui/PresetButtonComponentWrapper.h"
+#include "gui/LevelMeter.h"
+#include "gui/BaseLookAndFeel.h"
