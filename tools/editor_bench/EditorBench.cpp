@@ -76,6 +76,16 @@ struct Instance
 };
 
 // Plays a quiet guitar-like signal through the processor at real-time pace on its own thread.
+// Runs the message loop for about that long, sleeping while no message is waiting, as a host's
+// event loop does (the tests' polling loop would add its own wake-ups to the figure).
+void runIdleLoopFor (int milliseconds)
+{
+    bool done = false;
+    juce::Timer::callAfterDelay (milliseconds, [&done] { done = true; });
+    while (! done)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
 class AudioThread : public juce::Thread
 {
 public:
@@ -119,7 +129,14 @@ int main()
     ta::test::runMessageLoopFor (200);
     std::cout << "resident with one processor, no editor: " << residentMegabytes() << " MB\n";
 
-    std::cout << "open editor, first time (face built): " << first.openEditor() << " ms\n";
+    // What the first opening costs, part by part: the face, then the editor around it.
+    auto t0 = juce::Time::getMillisecondCounterHiRes();
+    first.processor->getUILoader();
+    const auto firstFaceMs = msSince (t0);
+
+    const auto firstEditorMs = first.openEditor();
+    std::cout << "open editor, first time: " << firstFaceMs + firstEditorMs << " ms (face built " << firstFaceMs << " ms, editor "
+              << firstEditorMs << " ms)\n";
     ta::test::runMessageLoopFor (1500);
     std::cout << "resident with the editor open: " << residentMegabytes() << " MB\n";
 
@@ -135,9 +152,12 @@ int main()
     const auto before = residentMegabytes();
     {
         Instance second;
-        const auto openMs = second.openEditor();
+        auto t1 = juce::Time::getMillisecondCounterHiRes();
+        second.processor->getUILoader();
+        const auto faceMs = msSince (t1);
+        const auto openMs = faceMs + second.openEditor();
         ta::test::runMessageLoopFor (1500);
-        std::cout << "second instance: editor opened in " << openMs << " ms, adds " << residentMegabytes() - before << " MB\n";
+        std::cout << "second instance: editor opened in " << openMs << " ms (face " << faceMs << " ms), adds " << residentMegabytes() - before << " MB\n";
     }
     ta::test::runMessageLoopFor (500);
 
@@ -146,7 +166,7 @@ int main()
     ta::test::runMessageLoopFor (1000);
     const auto seconds = 5.0;
     const auto cpu0 = threadCpuSeconds();
-    ta::test::runMessageLoopFor ((int) (seconds * 1000.0));
+    runIdleLoopFor ((int) (seconds * 1000.0));
     const auto cpu = threadCpuSeconds() - cpu0;
     audio.stopThread (2000);
     std::cout << "editor at rest with audio running: message thread (timers, meter feed) " << 100.0 * cpu / seconds

@@ -27,6 +27,13 @@ std::map<juce::String, View> views()
 {
     return {
         { "main", [] (TorvaneEditor&) {} },
+        // The meters showing a signal: input -6 and -12 dB, output 0 dB (with its clip lamp) and -20 dB.
+        { "meters",
+          [] (TorvaneEditor& editor)
+          {
+              editor.ampProcessor.outputClipL.store (true);
+              editor.setMeterLevels (0.5f, 0.25f, 1.0f, 0.1f, 0.0f);
+          } },
     };
 }
 
