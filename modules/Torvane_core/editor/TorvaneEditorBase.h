@@ -758,8 +758,24 @@ public:
     virtual void releaseIrSelector() {}
     virtual void setIrSelectorLambdas() {}
     virtual void setCabinetLambdas() {}
-    // Runs on the message thread after every host-state load while the editor exists.
-    virtual void refreshAfterStateLoad() {}
+    // Runs on the message thread after every host-state load while the editor exists: the cab
+    // button, the list of user responses and the selector follow the loaded cabinet.
+    virtual void refreshAfterStateLoad()
+    {
+        updateIrButtonIcon();
+        fetchIRNamesInDirectory();
+        setupCabIrComboBox();
+        const auto cab = ampProcessor.cabIrValue.load();
+        auto id = 1;
+        if (cab == 2)
+        {
+            const auto irItem = getSubmenuIdForIR();
+            id = irItem == -1 ? 2 : irItem;
+        }
+        else if (cab == 1)
+            id = 3;
+        irSelector.setSelectedId (id, juce::dontSendNotification);
+    }
     virtual bool isIrListOpen() const { return irSelector.isPopupActive(); }
     virtual void closeIrList() { irSelector.hidePopup(); }
 
