@@ -123,7 +123,7 @@ public:
         if (config.hasTransparentBackground)
             addAndMakeVisible (transparentBackground);
 
-        juce::LookAndFeel::setDefaultLookAndFeel (&baseLookAndFeel.get());
+        baseLookAndFeel = std::make_unique<ta::SharedDefaultLookAndFeel<BaseLookAndFeel<ColourTable>>>();
         backgroundVeil.alpha = 0.85f;
         backgroundVeil.repaint();
 
@@ -205,14 +205,9 @@ public:
         ampProcessor.getGuiState().removeListener (this);
         removeComponentListener (this);
         releaseIrSelector();
-        {
-            const juce::ScopedLock lock (ampProcessor.onSetStateUpdateLock);
-            ampProcessor.onSetStateUpdate = [] {};
-        }
+        ampProcessor.onSetStateUpdate = [] {};
         stopTimer();
-        // Other editors of the process share the look; the last one to go takes it down.
-        if (baseLookAndFeel.getReferenceCount() == 1 && &juce::LookAndFeel::getDefaultLookAndFeel() == &baseLookAndFeel.get())
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        baseLookAndFeel.reset();
     }
 
     //==============================================================================
@@ -794,8 +789,8 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::AudioFormatManager formatManager;
     bool standaloneFirstTickDone = false;
-    // One look for every editor of the process, installed while any of them exists.
-    juce::SharedResourcePointer<BaseLookAndFeel<ColourTable>> baseLookAndFeel;
+    // One look for every editor of the process, the default while any of them exists.
+    std::unique_ptr<ta::SharedDefaultLookAndFeel<BaseLookAndFeel<ColourTable>>> baseLookAndFeel;
     juce::SharedResourcePointer<ColourTable> colours;
     juce::SharedResourcePointer<Fonts> fonts;
     juce::SharedResourcePointer<ComponentNames> names;
@@ -867,10 +862,9 @@ private:
     }
 
     // A state load may run on any host thread: the hook only hands the refresh to the message
-    // thread, and it is swapped under the processor's lock so a load never calls a dying editor.
+    // thread; the processor swaps hooks only between calls, so a load never calls a dying editor.
     void installStateLoadHook()
     {
-        const juce::ScopedLock lock (ampProcessor.onSetStateUpdateLock);
         ampProcessor.onSetStateUpdate = [safe = juce::Component::SafePointer<TorvaneEditorBase> (this)]
         {
             auto work = [safe]
