@@ -72,6 +72,8 @@
 #include "gui/SmartResize.h"
 #include "gui/SharedDefaultLookAndFeel.h"
 #include "gui/PresetButtonComponentWrapper.h"
+#include "gui/LevelMeter.h"
+#include "gui/BaseLookAndFeel.h"
 
 #include "tools/SVGImage.h"
 #include "tools/TunerComponentNames.h"

@@ -28,3 +28,5 @@
 #include "cab/Torvane_core_cab.h"
 #include "gui/Torvane_core_gui.h"
 #include "processor/Torvane_core_processor.h"
+#include "editor/EditorResources.h"
+#include "editor/TorvaneEditorBase.h"

@@ -159,7 +159,9 @@ public:
     bool setCustomIRPath (juce::StringRef path);
 
     juce::Component uiRootComponent;
-    int uiWidth = 903;
+    // The editor's width: written by the editor's layout passes, read and written by host-state
+    // calls on the host's threads.
+    std::atomic<int> uiWidth { 903 };
     std::atomic<int> cabIrValue { 0 };
     std::atomic<bool> inputClipL { false }, inputClipR { false }, outputClipL { false }, outputClipR { false }, postGateClip { false };
     std::atomic<bool> customIrOpenError { false }, customIrReadError { false }, customIrTooLongError { false };
@@ -167,6 +169,8 @@ public:
     // own while it exists. Replacing it waits for a call in progress, so an editor that has put
     // back a function of its own is never called again.
     ta::ThreadSafeCallback onSetStateUpdate { [] {} };
+    // Clears the input, output and post-gate meters' own clip flags. Any thread.
+    void clearMeterClipFlags() noexcept;
 
     //==============================================================================
     // The message-thread timer that rewires the graph when the channel configuration changes
