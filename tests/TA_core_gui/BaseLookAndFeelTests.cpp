@@ -1,4 +1,5 @@
 #include "GuiTestHelpers.h"
+#include "ImageChecks.h"
 
 namespace
 {
@@ -6,11 +7,7 @@ using Look = BaseLookAndFeel<TorvaneColors>;
 
 juce::Image blank (int w, int h) { return juce::Image (juce::Image::ARGB, w, h, true); }
 
-bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
-}
+using ta::test::coloursNear;
 
 // Counts the pixels of an image that are close to a colour.
 int countOf (const juce::Image& image, juce::Colour colour, int tolerance = 8)
@@ -18,7 +15,7 @@ int countOf (const juce::Image& image, juce::Colour colour, int tolerance = 8)
     int n = 0;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            n += near (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
+            n += coloursNear (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
     return n;
 }
 
@@ -64,7 +61,7 @@ TEST (BaseLookAndFeel, TextButtonShowsItsNameOnce)
     // The text does not matter: both show the name, drawn once.
     EXPECT_EQ (countOf (a, juce::Colour (0xffcccccc), 30), countOf (b, juce::Colour (0xffcccccc), 30));
     EXPECT_GT (countOf (a, juce::Colour (0xffcccccc), 30), 10);
-    EXPECT_TRUE (near (a.getPixelAt (10, 20), juce::Colour (0xff414141))); // resting fill, entry 33
+    EXPECT_TRUE (coloursNear (a.getPixelAt (10, 20), juce::Colour (0xff414141))); // resting fill, entry 33
 }
 
 TEST (BaseLookAndFeel, DisabledToggleKeepsItsBackground)
@@ -122,7 +119,7 @@ TEST (BaseLookAndFeel, MenuItemCategoryText)
     EXPECT_GT (chevronPixels (category), 0);
     EXPECT_EQ (chevronPixels (shownWhole), 0);
     EXPECT_EQ (chevronPixels (plain), 0);
-    EXPECT_TRUE (near (plain.getPixelAt (2, 2), juce::Colour (0xff27282b)));
+    EXPECT_TRUE (coloursNear (plain.getPixelAt (2, 2), juce::Colour (0xff27282b)));
     // The text before the first "_" is shown: the same picture as that word alone.
     int differences = 0, textDifferences = 0;
     for (int y = 0; y < 40; ++y)
@@ -147,7 +144,7 @@ TEST (BaseLookAndFeel, ComboBoxArrowPointsDownWhileClosed)
     const auto bottom = juce::roundToInt (0.5f * (40.0f - a) + a);
     EXPECT_GT (image.getPixelAt (middle, bottom - 1).getBrightness(), 0.3f);
     EXPECT_LT (image.getPixelAt (middle, top + 1).getBrightness(), 0.3f);
-    EXPECT_TRUE (near (image.getPixelAt (10, 20), juce::Colour (0xff121212)));
+    EXPECT_TRUE (coloursNear (image.getPixelAt (10, 20), juce::Colour (0xff121212)));
 }
 
 TEST (BaseLookAndFeel, BlockMeterLightsBlocksUpToTheLevel)
@@ -165,10 +162,10 @@ TEST (BaseLookAndFeel, BlockMeterLightsBlocksUpToTheLevel)
         for (int i = 0; i < 7; ++i)
         {
             const auto colour = image.getPixelAt (juce::roundToInt ((float) i * pitch + 35.0f), 5);
-            if (near (colour, juce::Colour (0xffa22d28)))
+            if (coloursNear (colour, juce::Colour (0xffa22d28)))
                 ++lit;
             else
-                EXPECT_TRUE (near (colour, juce::Colour (0xff141414))) << i;
+                EXPECT_TRUE (coloursNear (colour, juce::Colour (0xff141414))) << i;
         }
         // No background between the blocks.
         EXPECT_EQ (image.getPixelAt (juce::roundToInt (70.0f + 17.0f), 5).getAlpha(), 0);
@@ -192,7 +189,7 @@ TEST (BaseLookAndFeel, TickBoxTickedAndOpen)
         juce::Graphics g (open);
         look.drawTickBox (g, dummy, 0.0f, 0.0f, 40.0f, 40.0f, false, true, false, false);
     }
-    EXPECT_TRUE (near (ticked.getPixelAt (20, 20), juce::Colour (0xffc8c8c8)));
+    EXPECT_TRUE (coloursNear (ticked.getPixelAt (20, 20), juce::Colour (0xffc8c8c8)));
     EXPECT_EQ (open.getPixelAt (20, 20).getAlpha(), 0);
     EXPECT_GT (open.getPixelAt (6, 20).getAlpha(), 100); // the outline, 0.12 h in, 2.8 px thick
 }

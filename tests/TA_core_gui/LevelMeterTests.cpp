@@ -1,4 +1,5 @@
 #include "GuiTestHelpers.h"
+#include "ImageChecks.h"
 
 namespace
 {
@@ -13,11 +14,7 @@ juce::Image draw (Meter& meter)
 
 juce::Colour at (const juce::Image& image, int x) { return image.getPixelAt (x, 10); }
 
-bool near (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2 && std::abs (a.getBlue() - b.getBlue()) <= 2
-           && std::abs (a.getAlpha() - b.getAlpha()) <= 2;
-}
+using ta::test::coloursNear;
 
 const juce::Colour track { 0xff444444 }, bar { 0xff9e9e9e }, clip { 0xffe43131 };
 } // namespace
@@ -57,38 +54,38 @@ TEST (LevelMeter, DrawsTrackBarAndClipLamp)
     Meter meter (true);
     meter.level = juce::Decibels::decibelsToGain (-30.0f); // 48 % of the 908-pixel bar: 435.8
     auto image = draw (meter);
-    EXPECT_TRUE (near (at (image, 200), bar));
-    EXPECT_TRUE (near (at (image, 600), track));
+    EXPECT_TRUE (coloursNear (at (image, 200), bar));
+    EXPECT_TRUE (coloursNear (at (image, 600), track));
     EXPECT_EQ (at (image, 970).getAlpha(), 0); // the lamp is off
     EXPECT_EQ (at (image, 930).getAlpha(), 0); // the gap between track and lamp
 
     meter.level = 10.0f; // louder than full scale: the bar ends at the track's end, never on the lamp
     meter.clipLit = true;
     image = draw (meter);
-    EXPECT_TRUE (near (at (image, 900), bar));
+    EXPECT_TRUE (coloursNear (at (image, 900), bar));
     EXPECT_EQ (at (image, 930).getAlpha(), 0);
-    EXPECT_TRUE (near (at (image, 980), clip));
+    EXPECT_TRUE (coloursNear (at (image, 980), clip));
 }
 
 TEST (LevelMeter, SilenceAndMissingTrack)
 {
     Meter silent (true);
     auto image = draw (silent);
-    EXPECT_TRUE (near (at (image, 5), track)); // an empty bar over the track
+    EXPECT_TRUE (coloursNear (at (image, 5), track)); // an empty bar over the track
 
     Meter bare (false);
     bare.level = 1.0f;
     bare.clipLit = true;
     image = draw (bare);
-    EXPECT_TRUE (near (at (image, 500), bar));
+    EXPECT_TRUE (coloursNear (at (image, 500), bar));
     EXPECT_EQ (at (image, 950).getAlpha(), 0); // no track behind the bar's end
-    EXPECT_TRUE (near (at (image, 980), clip));
+    EXPECT_TRUE (coloursNear (at (image, 980), clip));
 
     Meter inactive (true);
     inactive.active = false;
     inactive.level = 1.0f;
     inactive.clipLit = true;
     image = draw (inactive);
-    EXPECT_TRUE (near (at (image, 500), juce::Colour (0xff2a2a2a)));
+    EXPECT_TRUE (coloursNear (at (image, 500), juce::Colour (0xff2a2a2a)));
     EXPECT_EQ (at (image, 980).getAlpha(), 0);
 }
