@@ -28,3 +28,4 @@
 #include "cab/Torvane_core_cab.h"
 #include "gui/Torvane_core_gui.h"
 #include "processor/Torvane_core_processor.h"
+#include "gui/cabinet/CabIrSelection.h"
