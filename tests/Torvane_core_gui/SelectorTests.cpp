@@ -298,6 +298,7 @@ TEST (SelectorBox, KeepOpenClickSelectsWithNotificationAndTheListStaysOpen)
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getParentComponent(), &host.editor);
     EXPECT_EQ (window->getComponentEffect(), &RoundedCornersImageEffectFilter<TorvaneColors>::getShared());
+    EXPECT_FALSE (window->isOpaque());
     // The box's own menu is unchanged: the keep-open rows exist only in the shown copy.
     EXPECT_EQ (box.getItemText (2), "Other");
     juce::PopupMenu::MenuItemIterator rootItems (*box.getRootMenu());

@@ -56,10 +56,13 @@ public:
             .withTargetScreenArea ({ (int) geometry.x, (int) geometry.y, box.getWidth(), box.getHeight() });
     }
 
-    // Every pop-up window of this look gets the shared rounded frame.
+    // Every pop-up window of this look gets the shared rounded frame. What lies outside the
+    // rounded corners is the window's parent, so the window is never opaque (the framework makes
+    // it so where the system cannot blend windows).
     void preparePopupMenuWindow (juce::Component& window) override
     {
         window.setComponentEffect (&RoundedCornersImageEffectFilter<ColourTable>::getShared());
+        window.setOpaque (false);
     }
 
     juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& options) override
