@@ -26,11 +26,22 @@ struct CabIrSelectionTest : ::testing::Test
             launchFlags = flags;
         };
         selection.placeComponents = [this] { ++placements; };
+        look.getEditorWidth = [this] { return editor.getWidth(); };
+        look.getEditorHeight = [this] { return editor.getHeight(); };
+        selector.setLookAndFeel (&look);
+        selector.widthSource = [this] { return editor.getWidth(); };
+        editor.addAndMakeVisible (selector);
+        selector.setBounds (880, 650, 50, 46);
         selection.setLambdas();
         selection.setupCabIrComboBox();
     }
 
-    void TearDown() override { selector.hidePopup(); }
+    void TearDown() override
+    {
+        selector.hidePopup();
+        ta::test::dispatchPendingMessages();
+        selector.setLookAndFeel (nullptr);
+    }
 
     // "Load IR..." then the chooser's answer.
     void chooseInChooser (const juce::File& file)
@@ -63,8 +74,14 @@ struct CabIrSelectionTest : ::testing::Test
 
     ta::test::TemporaryFolder temp { "cab-ir-selection" };
     juce::File folder;
+    struct Editor : juce::AudioProcessorEditor
+    {
+        explicit Editor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (1000, 713); }
+    };
+
     TorvaneProcessor processor;
-    juce::Component editor;
+    Editor editor { processor };
+    Look look;
     CabMenuButton cabMenuButton;
     Panel panel { 2 };
     Selector selector { "IRs" };
@@ -204,7 +221,7 @@ TEST_F (CabIrSelectionTest, CancelRestoresThePreviousChoice)
     EXPECT_TRUE (panel.noCabButton.getToggleState());
 }
 
-TEST_F (CabIrSelectionTest, ChooserStartsAtTheStoredFileOrTheDocuments)
+TEST_F (CabIrSelectionTest, EveryLoadIrClickLaunchesAFreshChooser)
 {
     panel.loadIrButton.onClick();
     EXPECT_EQ (chooserLaunches, 1);
@@ -337,4 +354,36 @@ TEST_F (CabIrSelectionTest, StateLoadSelectsTheRestoredCabinet)
     processor.cabIrValue = 1;
     selection.stateLoaded();
     EXPECT_EQ (selector.getSelectedId(), 3);
+}
+
+TEST_F (CabIrSelectionTest, SteppingKeepsTheListOpenAndLeavingTheRowShowsItAgainRebuilt)
+{
+    chooseInChooser (folder.getChildFile ("amp.wav"));
+    selector.showPopup();
+    ASSERT_TRUE (selector.isPopupActive());
+
+    row.nextButton.onClick();
+    EXPECT_EQ (processor.getCustomIRPath(), path ("Bass.wav"));
+    EXPECT_TRUE (selector.isPopupActive());
+    EXPECT_EQ (folderItemTexts(), juce::StringArray ({ "4:amp.wav*", "5:Bass.wav", "6:cab.wav" })); // not rebuilt while open
+
+    row.onExitAfterArrowPress();
+    EXPECT_FALSE (selector.isPopupActive());
+    EXPECT_EQ (folderItemTexts(), juce::StringArray ({ "4:amp.wav", "5:Bass.wav*", "6:cab.wav" }));
+    EXPECT_EQ (selector.getSelectedId(), 5);
+
+    ta::test::dispatchPendingMessages();
+    EXPECT_TRUE (selector.isPopupActive());
+    auto* window = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getParentComponent(), &editor);
+}
+
+TEST_F (CabIrSelectionTest, AStockChoiceClosesTheOpenList)
+{
+    selector.showPopup();
+    ASSERT_TRUE (selector.isPopupActive());
+    panel.noCabButton.onClick();
+    EXPECT_FALSE (selector.isPopupActive());
+    EXPECT_EQ (processor.cabIrValue.load(), 1);
 }
