@@ -292,7 +292,7 @@ TEST_F (DamagedState, OutOfRangeSettingsAreClamped)
         auto xml = std::make_unique<juce::XmlElement> (*baseline);
         xml->setAttribute (c.attribute, c.text);
         p.load (*xml);
-        EXPECT_EQ (juce::String (c.attribute) == "cabIrValue" ? p.cabIrValue.load() : p.uiWidth, c.expected);
+        EXPECT_EQ (juce::String (c.attribute) == "cabIrValue" ? p.cabIrValue.load() : p.uiWidth.load(), c.expected);
         expectAlive();
         p.load (baselineBlock);
     }

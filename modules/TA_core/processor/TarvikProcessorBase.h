@@ -87,6 +87,7 @@ public:
     Recorder& getRecorder() noexcept { return recorder; }
     Metronome& getMetronome() noexcept { return metronome; }
     ta::Logger& getLogger() noexcept { return logger; }
+    WebsiteNewsGetter& getWebsiteNewsGetter() noexcept { return websiteNewsGetter; }
 
 protected:
     static BusesProperties createDefaultBusLayout();

@@ -15,7 +15,7 @@ TorvaneProcessorBase::TorvaneProcessorBase (std::unique_ptr<Wrenfield::ModuleFac
     // The "GuiState" reactions are attached from here on, so every write below runs its reaction.
     channelConfigTimer.startTimerHz (30);
     if (wrapperType == wrapperType_Standalone)
-        uiWidth = 1000;
+        uiWidth.store (1000);
 
     initializeGraph();
     setLatencySamples (0);
@@ -582,6 +582,13 @@ void TorvaneProcessorBase::registerGUIFactories()
     registry.registerFactory<TwoPositionSwitchKnobFactory> ("SWITCH", "raster");
     registry.registerFactory<TarvikAudio::UILoading::SwitchFactory> ("TOGGLE", "raster");
     registry.registerFactory<LampFactory> ("LAMP", "raster");
+}
+
+void TorvaneProcessorBase::clearMeterClipFlags() noexcept
+{
+    for (auto* meter : { &inputMeter, &outputMeter, &postGateMeter })
+        for (auto& flag : meter->clipped)
+            flag.exchange (false);
 }
 
 juce::String TorvaneProcessorBase::getCustomIRPath() const

@@ -159,12 +159,18 @@ public:
     bool setCustomIRPath (juce::StringRef path);
 
     juce::Component uiRootComponent;
-    int uiWidth = 903;
+    // The editor's width: written by the editor's layout passes, read and written by host-state
+    // calls on the host's threads.
+    std::atomic<int> uiWidth { 903 };
     std::atomic<int> cabIrValue { 0 };
     std::atomic<bool> inputClipL { false }, inputClipR { false }, outputClipL { false }, outputClipR { false }, postGateClip { false };
     std::atomic<bool> customIrOpenError { false }, customIrReadError { false }, customIrTooLongError { false };
-    // Called near the end of every host-state load; the editor installs its own while it exists.
+    // Called near the end of every host-state load, on the loading thread, under
+    // onSetStateUpdateLock; the editor installs its own while it exists (under the same lock).
     std::function<void()> onSetStateUpdate = [] {};
+    juce::CriticalSection onSetStateUpdateLock;
+    // Clears the input, output and post-gate meters' own clip flags. Any thread.
+    void clearMeterClipFlags() noexcept;
 
     //==============================================================================
     // The message-thread timer that rewires the graph when the channel configuration changes

@@ -355,7 +355,7 @@ void TorvaneProcessorBase::getStateInformation (juce::MemoryBlock& destData)
         irSampleRate = customIrSampleRate;
     }
 
-    state.setAttribute (StateXml::uiWidth, uiWidth);
+    state.setAttribute (StateXml::uiWidth, uiWidth.load());
     state.setAttribute (StateXml::monoOn, getIsMono() ? 1 : 0);
     state.setAttribute (StateXml::cabIrValue, cabIrValue.load());
     state.setAttribute (StateXml::ultraQualityOn, getIsUltraQualityOn() ? 1 : 0);
@@ -404,7 +404,7 @@ void TorvaneProcessorBase::setStateInformation (const void* data, int sizeInByte
                 auto irBuffer = decodeStoredImpulseResponse (xml->getStringAttribute (StateXml::customIrWavData), irRate);
                 const bool hasUserIr = irBuffer.getNumSamples() > 0;
 
-                uiWidth = juce::jlimit (minUiWidth, maxUiWidth, xml->getIntAttribute (StateXml::uiWidth, defaultLoadedUiWidth));
+                uiWidth.store (juce::jlimit (minUiWidth, maxUiWidth, xml->getIntAttribute (StateXml::uiWidth, defaultLoadedUiWidth)));
                 setMonoOn (xml->getBoolAttribute (StateXml::monoOn, true));
 
                 auto cab = juce::jlimit (minCabIrValue, maxCabIrValue, xml->getIntAttribute (StateXml::cabIrValue, 0));
@@ -464,8 +464,11 @@ void TorvaneProcessorBase::setStateInformation (const void* data, int sizeInByte
                 updateNodeChannelsAndConnections();
                 initializeModules();
                 refreshChannelConfig();
-                if (onSetStateUpdate != nullptr)
-                    onSetStateUpdate();
+                {
+                    const juce::ScopedLock hookLock (onSetStateUpdateLock);
+                    if (onSetStateUpdate != nullptr)
+                        onSetStateUpdate();
+                }
 
                 const auto childText = xml->getStringAttribute (StateXml::childState);
                 if (childText.isNotEmpty())

@@ -1,7 +1,6 @@
 // Sources of the family processor base.
 #include <BinaryData.h>
 
-#include "../state/GuiStateListener.cpp"
 #include "GraphPanelHelpers.cpp"
 #include "TorvaneProcessorBase.cpp"
 #include "TorvaneProcessorBase_Audio.cpp"

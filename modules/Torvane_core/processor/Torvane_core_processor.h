@@ -5,7 +5,6 @@
 #include <mutex>
 #include <set>
 
-#include "../state/GuiStateListener.h"
 #include "TorvaneModuleTypes.h"
 #include "GraphPanelHelpers.h"
 #include "TorvaneProcessorBase.h"

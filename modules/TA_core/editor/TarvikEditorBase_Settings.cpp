@@ -1,0 +1,193 @@
+void TarvikEditorBase::setBaseLambdas()
+{
+    aboutWindow.onWindowClose = [this] { closeWithBit (aboutMode); };
+    aboutWindow.onWindowOpen = [this] { openWithBit (aboutMode); };
+
+    burgerDropDownMenu.settingsButton.onClick = [this]
+    {
+        hideBurgerDropDownMenu();
+        if (isStandalone)
+            openStandaloneSettingsWindow();
+        else
+            openPreferencesWindow();
+    };
+    if (showGateSettings)
+        burgerDropDownMenu.gateButton.onClick = [this]
+        {
+            hideBurgerDropDownMenu();
+            openGateSettingsWindow();
+        };
+    burgerDropDownMenu.productsButton.onClick = [this]
+    {
+        hideBurgerDropDownMenu();
+        goToProductsSite();
+        websiteNewsManager->setWebsiteNewsChecked();
+    };
+    burgerDropDownMenu.manualButton.onClick = [this]
+    {
+        hideBurgerDropDownMenu();
+        openManual();
+    };
+    burgerDropDownMenu.aboutButton.onClick = [this]
+    {
+        hideBurgerDropDownMenu();
+        showPopup (aboutWindow);
+        placeBasePopupComponents();
+    };
+
+    setupSettingsWindowLambdas();
+
+    const auto wirePage = [this] (TASettingsComponent& page)
+    {
+        page.setMonoStatus = [this] (bool mono) { processorBase.setMonoOn (mono); };
+        page.setUltraQualityStatus = [this] (bool high)
+        {
+            if (auto* p = parameterState.getParameter (dspQualityParameterId))
+                p->setValueNotifyingHost (high ? 1.0f : 0.0f);
+            else
+                juce::Logger::writeToLog ("Warning: dspQualityParam is nullptr");
+        };
+    };
+
+    if (isStandalone)
+        wirePage (tabbedSettingsWindow.getSettingsComponent());
+
+    preferencesWindow.onWindowClose = [this] { closeWithBit (preferencesMode); };
+    preferencesWindow.onWindowOpen = [this] { openWithBit (preferencesMode); };
+    wirePage (preferencesWindow.getSettingsComponent());
+
+    if (showGateSettings)
+    {
+        gateSettingsWindow.onWindowClose = [this] { closeWithBit (gateMode); };
+        gateSettingsWindow.onWindowOpen = [this] { openWithBit (gateMode); };
+    }
+
+    websiteNewsManager->setNotificationDotsVisible = [safe = juce::Component::SafePointer<TarvikEditorBase> (this)] (bool visible)
+    {
+        if (auto* editor = safe.getComponent())
+            editor->setWebsiteNewsUpdateIndicator (visible);
+    };
+}
+
+void TarvikEditorBase::setupSettingsWindowLambdas()
+{
+    if (! isStandalone)
+        return;
+
+    tabbedSettingsWindow.onWindowOpen = [this] { openWithBit (standaloneSettingsMode); };
+    tabbedSettingsWindow.onWindowClose = [this] { closeWithBit (standaloneSettingsMode); };
+    // The standalone application's own window, with its "Audio Settings..." action, is not part
+    // of this build: the stock window of the framework is used, so there is nothing to attach.
+}
+
+TASettingsComponent& TarvikEditorBase::getCurrentSettingsComponent()
+{
+    return isStandalone ? tabbedSettingsWindow.getSettingsComponent() : preferencesWindow.getSettingsComponent();
+}
+
+void TarvikEditorBase::refreshSettingsComponent (TASettingsComponent& page)
+{
+    page.setIsStereoAvailable (processorBase.getTotalNumInputChannels() >= 2);
+    page.refreshMonoStereoButtons ((bool) processorBase.getGuiState().getProperty (TarvikProcessorBase::monoInputModeId, true));
+
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameterState.getParameter (dspQualityParameterId)))
+    {
+        page.setLastQualityState (choice->getIndex() == 1);
+    }
+    else if (auto* p = parameterState.getParameter (dspQualityParameterId))
+    {
+        page.setLastQualityState (juce::roundToInt (p->convertFrom0to1 (p->getValue())) == 1);
+    }
+    else
+    {
+        juce::Logger::writeToLog ("Warning: dspQualityParam is nullptr");
+        page.setLastQualityState (false);
+    }
+}
+
+void TarvikEditorBase::parameterChanged (const juce::String& parameterID, float)
+{
+    if (parameterID != dspQualityParameterId)
+        return;
+
+    // Any thread: only the message thread touches the page.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<TarvikEditorBase> (this)]
+                                     {
+                                         if (auto* editor = safe.getComponent())
+                                             editor->refreshSettingsComponent (editor->getCurrentSettingsComponent());
+                                     });
+}
+
+void TarvikEditorBase::openStandaloneSettingsWindow()
+{
+    openWithBit (standaloneSettingsMode);
+    refreshSettingsComponent (tabbedSettingsWindow.getSettingsComponent());
+    showPopup (tabbedSettingsWindow);
+    tabbedSettingsWindow.toFront (true);
+    placeBasePopupComponents();
+}
+
+void TarvikEditorBase::openPreferencesWindow()
+{
+    openWithBit (preferencesMode);
+    refreshSettingsComponent (preferencesWindow.getSettingsComponent());
+    onSettingsOpenExtra();
+    showPopup (preferencesWindow);
+    placeBasePopupComponents();
+    updatePreferencesWindowBounds();
+}
+
+void TarvikEditorBase::openGateSettingsWindow()
+{
+    openWithBit (gateMode);
+
+    auto& page = gateSettingsWindow.getGateSettingsComponent();
+    const auto enabled = page.onOffSwitch.getToggleState();
+    page.thresholdSlider.setEnabled (enabled);
+    page.modeSwitch.setEnabled (enabled);
+    juce::SharedResourcePointer<TAColors> colours;
+    const auto labelColour = (*colours)[enabled ? 11 : 13];
+    page.softLabel.setColour (juce::Label::textColourId, labelColour);
+    page.hardLabel.setColour (juce::Label::textColourId, labelColour);
+
+    showPopup (gateSettingsWindow);
+    placeBasePopupComponents();
+}
+
+void TarvikEditorBase::goToProductsSite()
+{
+    const juce::URL url (productsPageAddress + "?" + productsPageQuery + productCode);
+    if (url.isWellFormed())
+        systemOpener.openWebPage (url.toString (true));
+}
+
+juce::File TarvikEditorBase::getManualFile()
+{
+    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
+        .getChildFile ("Application Support")
+        .getChildFile ("Tarvik Audio")
+        .getChildFile ("Torvane - KRV 450")
+        .getChildFile ("Torvane - KRV 450 - User Manual.pdf");
+}
+
+void TarvikEditorBase::openManual()
+{
+    const auto manual = getManualFile();
+    if (manual.existsAsFile())
+        systemOpener.openDocument (manual);
+}
+
+void TarvikEditorBase::setupStandaloneSettingWindow()
+{
+    // The standalone window with the plug-in holder is not part of this build (see
+    // setupSettingsWindowLambdas): no holder, so no device page to attach.
+}
+
+void TarvikEditorBase::checkStandaloneSettingsSetup()
+{
+    if (isStandalone && ! standaloneSettingsSetUp)
+    {
+        setupStandaloneSettingWindow();
+        standaloneSettingsSetUp = true;
+    }
+}
