@@ -6,3 +6,4 @@
 
 #include "gui/Torvane_core_gui.cpp"
 #include "processor/Torvane_core_processor.cpp"
+#include "editor/EditorResources.cpp"

@@ -1,0 +1,195 @@
+// Prints what the product's editor costs, as the standalone application runs it: the time to open
+// it the first time (the processor builds its face then) and again, the resident memory with one
+// editor open and what a second instance with its editor adds, and the message thread's share of
+// one core while the editor rests with audio running (timers, meter feed and repaints).
+// Needs a display (run under xvfb-run -a).
+#include <TorvaneProcessor.h>
+#include <TorvaneEditor.h>
+
+#include "MessageLoop.h"
+
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+namespace
+{
+double msSince (double startMs) { return juce::Time::getMillisecondCounterHiRes() - startMs; }
+
+double residentMegabytes()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stod (line.substr (6)) / 1024.0;
+    return 0.0;
+}
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+struct Instance
+{
+    Instance()
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+        processor = std::make_unique<TorvaneProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor->setPlayConfigDetails (2, 2, 48000.0, 256);
+        processor->prepareToPlay (48000.0, 256);
+    }
+
+    ~Instance()
+    {
+        closeEditor();
+        processor->releaseResources();
+    }
+
+    // Milliseconds from the request until the editor has drawn its first picture (the virtual
+    // display has no window manager, so the editor draws into an image as into its window).
+    double openEditor()
+    {
+        const auto t0 = juce::Time::getMillisecondCounterHiRes();
+        editor.reset (processor->createEditorIfNeeded());
+        editor->setVisible (true);
+        firstPicture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        return msSince (t0);
+    }
+
+    void closeEditor() { editor.reset(); }
+
+    // Draws the editor as a repaint of the whole window would.
+    void paintAll()
+    {
+        juce::Graphics g (firstPicture);
+        editor->paintEntireComponent (g, false);
+    }
+
+    std::unique_ptr<TorvaneProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Image firstPicture;
+};
+
+// Plays a quiet guitar-like signal through the processor at real-time pace on its own thread.
+// Runs the message loop for about that long, sleeping while no message is waiting, as a host's
+// event loop does (the tests' polling loop would add its own wake-ups to the figure).
+void runIdleLoopFor (int milliseconds)
+{
+    bool done = false;
+    juce::Timer::callAfterDelay (milliseconds, [&done] { done = true; });
+    while (! done)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+class AudioThread : public juce::Thread
+{
+public:
+    explicit AudioThread (juce::AudioProcessor& p) : juce::Thread ("bench audio"), processor (p) {}
+
+    void run() override
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        const auto blockMs = 1000.0 * 256.0 / 48000.0;
+        auto next = juce::Time::getMillisecondCounterHiRes();
+        while (! threadShouldExit())
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                const auto v = (float) (0.2 * std::sin (phase));
+                phase += juce::MathConstants<double>::twoPi * 110.0 / 48000.0;
+                buffer.setSample (0, i, v);
+                buffer.setSample (1, i, v);
+            }
+            processor.processBlock (buffer, midi);
+            next += blockMs;
+            const auto wait = next - juce::Time::getMillisecondCounterHiRes();
+            if (wait > 0)
+                juce::Thread::sleep ((int) wait);
+        }
+    }
+
+private:
+    juce::AudioProcessor& processor;
+};
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::cout << "resident before any processor: " << residentMegabytes() << " MB\n";
+
+    Instance first;
+    ta::test::runMessageLoopFor (200);
+    std::cout << "resident with one processor, no editor: " << residentMegabytes() << " MB\n";
+
+    // What the first opening costs, part by part: the face, then the editor around it.
+    auto t0 = juce::Time::getMillisecondCounterHiRes();
+    first.processor->getUILoader();
+    const auto firstFaceMs = msSince (t0);
+
+    const auto firstEditorMs = first.openEditor();
+    std::cout << "open editor, first time: " << firstFaceMs + firstEditorMs << " ms (face built " << firstFaceMs << " ms, editor "
+              << firstEditorMs << " ms)\n";
+    ta::test::runMessageLoopFor (1500);
+    std::cout << "resident with the editor open: " << residentMegabytes() << " MB\n";
+
+    for (int i = 0; i < 3; ++i)
+    {
+        first.closeEditor();
+        ta::test::runMessageLoopFor (200);
+        std::cout << "open editor again: " << first.openEditor() << " ms\n";
+        ta::test::runMessageLoopFor (200);
+    }
+    ta::test::runMessageLoopFor (1500);
+
+    const auto before = residentMegabytes();
+    {
+        Instance second;
+        auto t1 = juce::Time::getMillisecondCounterHiRes();
+        second.processor->getUILoader();
+        const auto faceMs = msSince (t1);
+        const auto openMs = faceMs + second.openEditor();
+        ta::test::runMessageLoopFor (1500);
+        std::cout << "second instance: editor opened in " << openMs << " ms (face " << faceMs << " ms), adds " << residentMegabytes() - before << " MB\n";
+    }
+    ta::test::runMessageLoopFor (500);
+
+    AudioThread audio (*first.processor);
+    audio.startThread (juce::Thread::Priority::high);
+    ta::test::runMessageLoopFor (1000);
+    const auto seconds = 5.0;
+    const auto cpu0 = threadCpuSeconds();
+    runIdleLoopFor ((int) (seconds * 1000.0));
+    const auto cpu = threadCpuSeconds() - cpu0;
+    audio.stopThread (2000);
+    std::cout << "editor at rest with audio running: message thread (timers, meter feed) " << 100.0 * cpu / seconds
+              << " % of one core\n";
+
+    // With no window the repaints the meters ask for are not drawn: draw the area they cover (every
+    // component under the four meters) as the window would, and count it at the meters' 60 updates a second.
+    auto& editor = dynamic_cast<TorvaneEditor&> (*first.editor);
+    auto area = editor.inputMeterL.getBounds().getUnion (editor.inputMeterR.getBounds());
+    area = area.getUnion (editor.outputMeterL.getBounds()).getUnion (editor.outputMeterR.getBounds());
+    juce::Image picture (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    const int rounds = 600;
+    const auto paint0 = threadCpuSeconds();
+    for (int i = 0; i < rounds; ++i)
+    {
+        juce::Graphics g (picture);
+        g.setOrigin (-area.getX(), -area.getY());
+        g.reduceClipRegion (area);
+        editor.paintEntireComponent (g, false);
+    }
+    const auto perPaintMs = 1000.0 * (threadCpuSeconds() - paint0) / rounds;
+    std::cout << "meter repaint (" << area.getWidth() << " x " << area.getHeight() << " px): " << perPaintMs << " ms, at 60 Hz "
+              << perPaintMs * 60.0 / 10.0 << " % of one core\n";
+    std::cout << "editor at rest, total: " << 100.0 * cpu / seconds + perPaintMs * 6.0 << " % of one core\n";
+    return 0;
+}
