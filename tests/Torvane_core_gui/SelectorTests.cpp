@@ -310,7 +310,11 @@ TEST (SelectorBox, KeepOpenClickSelectsWithNotificationAndTheListStaysOpen)
     EXPECT_EQ (rows[0]->itemId, 3);
     EXPECT_FALSE (rows[0]->isTicked());
 
-    rows[0]->choose();
+    // Pressed as assistive technology presses it: chosen like a click.
+    const auto handler = rows[0]->createAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    EXPECT_EQ (handler->getTitle(), "Other");
+    EXPECT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
     EXPECT_TRUE (rows[0]->isTicked());
     ta::test::dispatchPendingMessages();
     EXPECT_EQ (changes, 1);

@@ -69,6 +69,14 @@ public:
             onChosen (itemId);
     }
 
+    // Rows that the menu does not trigger itself must be pressable by assistive technology.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return std::make_unique<juce::AccessibilityHandler> (
+            *this, juce::AccessibilityRole::menuItem,
+            juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { choose(); }));
+    }
+
     void mouseUp (const juce::MouseEvent& e) override
     {
         if (e.mouseWasClicked() && getLocalBounds().contains (e.getPosition()))
