@@ -21,6 +21,7 @@ TorvaneProcessor::TorvaneProcessor()
     guiState.setProperty (TorvaneVexaModule::vexaDriveId, 20.0f, nullptr);
 
     initializeModules();
+    startMessageThreadWork();
 }
 
 TorvaneProcessor::~TorvaneProcessor()

@@ -50,6 +50,7 @@
 #include "platform/SystemOpener.h"
 #include "state/ParameterListener.h"
 #include "state/GuiStateListener.h"
+#include "state/ThreadSafeCallback.h"
 
 #include "gui/FloatPrecisionPositioner.h"
 #include "gui/FloatPrecisionWidgets.h"
@@ -69,6 +70,7 @@
 #include "gui/CabinetWidgets.h"
 #include "gui/KitExtras.h"
 #include "gui/SmartResize.h"
+#include "gui/SharedDefaultLookAndFeel.h"
 #include "gui/PresetButtonComponentWrapper.h"
 #include "gui/LevelMeter.h"
 #include "gui/BaseLookAndFeel.h"

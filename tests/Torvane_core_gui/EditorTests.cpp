@@ -30,6 +30,21 @@ TEST (AmpEditor, OpensAtTheWrappersSize)
     }
 }
 
+TEST (AmpEditor, ASavedWidthTooTallForTheDisplayIsReduced)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto limit = 0.9f * (float) display->userArea.getHeight();
+    const auto expectedWidth = (int) (limit / 0.71316874f);
+
+    TorvaneProcessor processor;
+    processor.uiWidth.store (5000);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    EXPECT_EQ (editor->getWidth(), expectedWidth);
+    EXPECT_EQ (editor->getHeight(), (int) ((float) expectedWidth * 0.71316874f));
+    EXPECT_LE ((float) editor->getHeight(), limit);
+}
+
 TEST (AmpEditor, LayoutPassStoresTheWidth)
 {
     OpenEditor e;

@@ -1,5 +1,6 @@
 #include "ProcessorTestHelpers.h"
 #include <BareProcessor.h>
+#include <thread>
 
 namespace
 {
@@ -277,6 +278,35 @@ TEST (ChannelConfigTimer, LayoutChangeRewiresAtOnceAndTheTimerFollows)
     p.channelConfigTimer.timerCallback();
     EXPECT_EQ (log.lines, juce::StringArray ({ "Channel config changed to Mono to Stereo" }));
     EXPECT_EQ (p.connectionTexts(), sorted (monoToStereoChain));
+}
+
+// A VST3 host activates buses on its own thread while the plug-in's message thread runs the timers.
+TEST (ChannelConfigTimer, LayoutChangeOnAHostThreadIsPublishedByTheMessageThread)
+{
+    Probe p;
+    p.setMonoOn (false);
+    p.channelConfigTimer.timerCallback(); // now Stereo
+    const juce::Identifier numInputsId (TarvikProcessorBase::numInputChannelsId);
+    const juce::Identifier configId (TarvikProcessorBase::channelConfigPropertyId);
+
+    std::thread host ([&p] { p.setChannelCounts (1, 1); });
+    host.join();
+
+    // Known at once to every thread; "GuiState" and the graph are left alone off the message thread.
+    EXPECT_EQ (p.getKnownNumInputChannels(), 1);
+    EXPECT_EQ (p.getKnownNumOutputChannels(), 1);
+    EXPECT_EQ (p.getChannelConfig(), CC::Mono);
+    EXPECT_EQ ((int) p.getGuiState()[numInputsId], 2);
+    EXPECT_EQ ((int) p.getGuiState()[configId], (int) CC::Stereo);
+    EXPECT_EQ (p.connectionTexts(), sorted (stereoChain));
+
+    LogCapture log;
+    p.channelConfigTimer.timerCallback();
+    EXPECT_EQ ((int) p.getGuiState()[numInputsId], 1);
+    EXPECT_EQ ((int) p.getGuiState()[juce::Identifier (TarvikProcessorBase::numOutputChannelsId)], 1);
+    EXPECT_EQ ((int) p.getGuiState()[configId], (int) CC::Mono);
+    EXPECT_EQ (p.connectionTexts(), sorted (monoChain));
+    EXPECT_EQ (log.lines, juce::StringArray ({ "Channel config changed to Mono" }));
 }
 
 TEST (ChannelConfigTimer, RewiringWaitsForTheAudioBlockWithoutBlocking)

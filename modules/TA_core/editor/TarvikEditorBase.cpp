@@ -51,7 +51,17 @@ GuiStateListener::UpdateFunctions TarvikEditorBase::createGuiStateUpdateFunction
 
 void TarvikEditorBase::runOnMessageThread (std::function<void (TarvikEditorBase&)> work)
 {
-    ta::callOnMessageThread<TarvikEditorBase> (this, std::move (work));
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        work (*this);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([safe = messageThreadReference, work = std::move (work)]
+                                     {
+                                         if (auto* editor = safe.getComponent())
+                                             work (*editor);
+                                     });
 }
 
 void TarvikEditorBase::checkForSpecialResizingRules()

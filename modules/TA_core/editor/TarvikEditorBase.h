@@ -137,6 +137,10 @@ public:
     // Opens folders, documents and web pages without a shell; tests replace it.
     ta::SystemOpener systemOpener;
 
+    // Made on the message thread with the editor, before any listener can run: work posted from
+    // another thread copies it instead of creating the editor's weak reference there.
+    const juce::Component::SafePointer<TarvikEditorBase> messageThreadReference { this };
+
     //==============================================================================
     // Members, in construction order.
     TarvikProcessorBase& processorBase;

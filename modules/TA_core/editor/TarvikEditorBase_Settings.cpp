@@ -87,8 +87,9 @@ TASettingsComponent& TarvikEditorBase::getCurrentSettingsComponent()
 
 void TarvikEditorBase::refreshSettingsComponent (TASettingsComponent& page)
 {
-    page.setIsStereoAvailable (processorBase.getTotalNumInputChannels() >= 2);
-    page.refreshMonoStereoButtons ((bool) processorBase.getGuiState().getProperty (TarvikProcessorBase::monoInputModeId, true));
+    page.setIsStereoAvailable (processorBase.getKnownNumInputChannels() >= 2);
+    // The processor's mirror of "monoInputMode": the tree itself may be written by a host thread.
+    page.refreshMonoStereoButtons (processorBase.getIsMono());
 
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameterState.getParameter (dspQualityParameterId)))
     {
@@ -110,8 +111,8 @@ void TarvikEditorBase::parameterChanged (const juce::String& parameterID, float)
     if (parameterID != dspQualityParameterId)
         return;
 
-    // Any thread: only the message thread touches the page.
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<TarvikEditorBase> (this)]
+    // Any thread: only the message thread touches the page, even when the change is made there.
+    juce::MessageManager::callAsync ([safe = messageThreadReference]
                                      {
                                          if (auto* editor = safe.getComponent())
                                              editor->refreshSettingsComponent (editor->getCurrentSettingsComponent());

@@ -6,6 +6,8 @@ TASettingsComponent::TASettingsComponent (bool standalone, bool dspQuality) : is
     highQualityButton.setName ("High");
     showValuePopupsButton.setName ("Show values");
     for (auto* b : { &monoButton, &stereoButton, &normalQualityButton, &highQualityButton, &showValuePopupsButton })
+        b->setButtonText (b->getName());
+    for (auto* b : { &monoButton, &stereoButton, &normalQualityButton, &highQualityButton, &showValuePopupsButton })
         b->setClickingTogglesState (false);
 
     monoButton.onClick = [this] { refreshMonoStereoButtons (true); setMonoStatus (true); };

@@ -56,7 +56,7 @@ TarvikProcessorBase::ChannelConfig TarvikProcessorBase::channelConfigFor (int nu
 
 TarvikProcessorBase::ChannelConfig TarvikProcessorBase::getChannelConfig() const
 {
-    return channelConfigFor (getTotalNumInputChannels(), getTotalNumOutputChannels(), getIsMono());
+    return channelConfigFor (getKnownNumInputChannels(), getKnownNumOutputChannels(), getIsMono());
 }
 
 juce::String TarvikProcessorBase::getChannelConfigDisplayString (ChannelConfig config)
@@ -107,9 +107,23 @@ void TarvikProcessorBase::setDefaultStereoSetting()
 
 void TarvikProcessorBase::numChannelsChanged()
 {
-    guiState.setProperty (numInputChannelsId, getTotalNumInputChannels(), nullptr);
-    guiState.setProperty (numOutputChannelsId, getTotalNumOutputChannels(), nullptr);
+    knownNumInputs.store (getTotalNumInputChannels());
+    knownNumOutputs.store (getTotalNumOutputChannels());
+
+    if (mayTouchGuiStateHere())
+        publishChannelCounts();
+}
+
+void TarvikProcessorBase::publishChannelCounts()
+{
+    guiState.setProperty (numInputChannelsId, getKnownNumInputChannels(), nullptr);
+    guiState.setProperty (numOutputChannelsId, getKnownNumOutputChannels(), nullptr);
     refreshChannelConfig();
+}
+
+bool TarvikProcessorBase::mayTouchGuiStateHere() const
+{
+    return ! messageThreadWorkStarted.load() || juce::MessageManager::existsAndIsCurrentThread();
 }
 
 bool TarvikProcessorBase::getIsUltraQualityOn()

@@ -42,6 +42,13 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void numChannelsChanged() override;
 
+    // The main channel counts as last announced through numChannelsChanged. A host may change the
+    // bus layout on its own thread at any time, so other threads read these copies.
+    int getKnownNumInputChannels() const noexcept { return knownNumInputs.load(); }
+    int getKnownNumOutputChannels() const noexcept { return knownNumOutputs.load(); }
+    // Writes the channel counts and the channel configuration into "GuiState".
+    void publishChannelCounts();
+
     // Channel configuration and mono mode.
     ChannelConfig getChannelConfig() const;
     static juce::String getChannelConfigDisplayString (ChannelConfig config);
@@ -112,7 +119,15 @@ protected:
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> latencyDelay;
     ta::Logger logger;
 
+    // "GuiState" belongs to the message thread once the processor's message-thread timers run; until
+    // then (while the processor is built) the building thread may write it too.
+    bool mayTouchGuiStateHere() const;
+    void markMessageThreadWorkStarted() noexcept { messageThreadWorkStarted.store (true); }
+
 private:
+    std::atomic<int> knownNumInputs { 0 }, knownNumOutputs { 0 };
+    std::atomic<bool> messageThreadWorkStarted { false };
+
     // "monoInputMode" is read on the audio thread while the message thread may write the tree:
     // the tree stays the place of record, this mirror is what the audio thread reads.
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;

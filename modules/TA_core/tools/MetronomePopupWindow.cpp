@@ -10,6 +10,11 @@ MetronomePopupWindow::MetronomePopupWindow()
 
 void MetronomePopupWindow::addComponents()
 {
+    tapTempoButton.setButtonText ("TAP");
+    playButton.setButtonText ("Start");
+    pauseButton.setButtonText ("Stop");
+    beatsMinusButton.setButtonText ("-");
+    beatsPlusButton.setButtonText ("+");
     for (auto* c : std::initializer_list<juce::Component*> { &tapTempoButton, &playButton })
         addAndMakeVisible (c);
     addChildComponent (pauseButton);

@@ -14,9 +14,17 @@ class TreeConnectedLevelMeterProcessor : public juce::Timer
 public:
     static constexpr float clipLevel = 0.99f;
 
-    TreeConnectedLevelMeterProcessor (bool shouldLinkChannels, float timerFrequencyHz)
+    // An owner that is still being built on another thread starts the timer itself when it is done
+    // (startTimerNow false), so the first tick cannot meet a half-built tree.
+    TreeConnectedLevelMeterProcessor (bool shouldLinkChannels, float timerFrequencyHz, bool startTimerNow = true)
         : linkChannels (shouldLinkChannels),
           timerRateHz (timerFrequencyHz)
+    {
+        if (startTimerNow)
+            start();
+    }
+
+    void start()
     {
         startTimerHz ((int) timerRateHz);
         updateDecayCoefficient();

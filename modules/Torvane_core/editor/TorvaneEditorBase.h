@@ -122,7 +122,7 @@ public:
         if (config.hasTransparentBackground)
             addAndMakeVisible (transparentBackground);
 
-        juce::LookAndFeel::setDefaultLookAndFeel (&baseLookAndFeel.get());
+        baseLookAndFeel = std::make_unique<ta::SharedDefaultLookAndFeel<BaseLookAndFeel<ColourTable>>>();
         backgroundVeil.alpha = 0.85f;
         backgroundVeil.repaint();
 
@@ -204,14 +204,9 @@ public:
         ampProcessor.getGuiState().removeListener (this);
         removeComponentListener (this);
         releaseIrSelector();
-        {
-            const juce::ScopedLock lock (ampProcessor.onSetStateUpdateLock);
-            ampProcessor.onSetStateUpdate = [] {};
-        }
+        ampProcessor.onSetStateUpdate = [] {};
         stopTimer();
-        // Other editors of the process share the look; the last one to go takes it down.
-        if (baseLookAndFeel.getReferenceCount() == 1 && &juce::LookAndFeel::getDefaultLookAndFeel() == &baseLookAndFeel.get())
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        baseLookAndFeel.reset();
     }
 
     //==============================================================================
@@ -781,8 +776,24 @@ public:
         cabIrSelection.setLambdas();
     }
 
-    // Runs on the message thread after every host-state load while the editor exists.
-    virtual void refreshAfterStateLoad() { cabIrSelection.stateLoaded(); }
+    // Runs on the message thread after every host-state load while the editor exists: the cab
+    // button, the list of user responses and the selector follow the loaded cabinet.
+    virtual void refreshAfterStateLoad()
+    {
+        updateIrButtonIcon();
+        fetchIRNamesInDirectory();
+        setupCabIrComboBox();
+        const auto cab = ampProcessor.cabIrValue.load();
+        auto id = 1;
+        if (cab == 2)
+        {
+            const auto irItem = getSubmenuIdForIR();
+            id = irItem == -1 ? 2 : irItem;
+        }
+        else if (cab == 1)
+            id = 3;
+        irSelector.setSelectedId (id, juce::dontSendNotification);
+    }
     virtual bool isIrListOpen() const { return irSelector.isPopupActive(); }
     virtual void closeIrList() { irSelector.hidePopup(); }
 
@@ -799,8 +810,8 @@ public:
     DelvinInfoPopupWindow unsupportedFileTypePopup { "Unsupported file type" };
     DelvinInfoPopupWindow irErrorPopup { "Couldn't read file" };
     bool standaloneFirstTickDone = false;
-    // One look for every editor of the process, installed while any of them exists.
-    juce::SharedResourcePointer<BaseLookAndFeel<ColourTable>> baseLookAndFeel;
+    // One look for every editor of the process, the default while any of them exists.
+    std::unique_ptr<ta::SharedDefaultLookAndFeel<BaseLookAndFeel<ColourTable>>> baseLookAndFeel;
     juce::SharedResourcePointer<ColourTable> colours;
     juce::SharedResourcePointer<Fonts> fonts;
     juce::SharedResourcePointer<ComponentNames> names;
@@ -879,10 +890,9 @@ private:
     }
 
     // A state load may run on any host thread: the hook only hands the refresh to the message
-    // thread, and it is swapped under the processor's lock so a load never calls a dying editor.
+    // thread; the processor swaps hooks only between calls, so a load never calls a dying editor.
     void installStateLoadHook()
     {
-        const juce::ScopedLock lock (ampProcessor.onSetStateUpdateLock);
         ampProcessor.onSetStateUpdate = [safe = juce::Component::SafePointer<TorvaneEditorBase> (this)]
         {
             auto work = [safe]

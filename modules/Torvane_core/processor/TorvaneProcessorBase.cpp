@@ -13,7 +13,6 @@ TorvaneProcessorBase::TorvaneProcessorBase (std::unique_ptr<Wrenfield::ModuleFac
       moduleFactory (std::move (factory))
 {
     // The "GuiState" reactions are attached from here on, so every write below runs its reaction.
-    channelConfigTimer.startTimerHz (30);
     if (wrapperType == wrapperType_Standalone)
         uiWidth.store (1000);
 
@@ -259,7 +258,7 @@ void TorvaneProcessorBase::initializeGraph()
     auto& graph = processorGraph->graph;
     chainSampleRate = getSampleRate();
     chainBlockSize = getBlockSize();
-    graph.setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(), chainSampleRate, chainBlockSize);
+    graph.setPlayConfigDetails (getKnownNumInputChannels(), getKnownNumOutputChannels(), chainSampleRate, chainBlockSize);
     graph.setLatencySamples (getLatencySamples());
 
     inputNode = createModule (graphInputModuleId, 0);
@@ -321,8 +320,8 @@ void TorvaneProcessorBase::rewireChain()
     // The rate and block size of the chain's own latest preparation: the host may be changing
     // the processor's on its thread right now.
     const auto mono = getIsMono();
-    const auto numInputs = getTotalNumInputChannels();
-    graph.setPlayConfigDetails (mono ? 1 : numInputs, getTotalNumOutputChannels(), chainSampleRate, chainBlockSize);
+    const auto numInputs = getKnownNumInputChannels();
+    graph.setPlayConfigDetails (mono ? 1 : numInputs, getKnownNumOutputChannels(), chainSampleRate, chainBlockSize);
 
     const auto stereo = ! mono && numInputs >= 2;
     connectNodes (inputNode, ampNode, stereo);
@@ -345,8 +344,8 @@ void TorvaneProcessorBase::connectNodes (const NodePtr& source, const NodePtr& d
         return;
     }
 
-    const auto numIns = getIsMono() ? 1 : getTotalNumInputChannels();
-    const auto numOuts = stereo ? getTotalNumOutputChannels() : 1;
+    const auto numIns = getIsMono() ? 1 : getKnownNumInputChannels();
+    const auto numOuts = stereo ? getKnownNumOutputChannels() : 1;
     const auto isOutput = outputNode != nullptr && destination->nodeID == outputNode->nodeID;
 
     setNodeBuses (source, numIns, numOuts);
@@ -401,7 +400,7 @@ void TorvaneProcessorBase::setNodeBuses (const NodePtr& node, int numInputs, int
 
 void TorvaneProcessorBase::setNodeBuses (const NodePtr& node)
 {
-    const auto channels = getIsMono() ? 1 : getTotalNumInputChannels();
+    const auto channels = getIsMono() ? 1 : getKnownNumInputChannels();
     setNodeBuses (node, channels, channels);
 }
 
@@ -456,9 +455,20 @@ void TorvaneProcessorBase::placeNodeAfterOther (const NodePtr& node, const NodeP
 
 void TorvaneProcessorBase::numChannelsChanged()
 {
+    // Off the message thread both of these leave their work to the message thread: the rewiring
+    // as a chain request, "GuiState" to the channel-configuration timer.
     TarvikProcessorBase::numChannelsChanged();
     updateNodeChannelsAndConnections();
-    refreshChannelConfig();
+    if (mayTouchGuiStateHere())
+        refreshChannelConfig();
+}
+
+void TorvaneProcessorBase::startMessageThreadWork()
+{
+    markMessageThreadWorkStarted();
+    channelConfigTimer.start();
+    for (auto* meter : { &inputMeter, &outputMeter, &postGateMeter })
+        meter->start();
 }
 
 void TorvaneProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
@@ -534,9 +544,25 @@ GuiStateListener::UpdateFunctions TorvaneProcessorBase::createGuiStateUpdateFunc
     return functions;
 }
 
+void TorvaneProcessorBase::ChannelConfigTimerCallback::start()
+{
+    lastNumInputs = processor.getKnownNumInputChannels();
+    lastNumOutputs = processor.getKnownNumOutputChannels();
+    startTimerHz (30);
+}
+
 void TorvaneProcessorBase::ChannelConfigTimerCallback::timerCallback()
 {
     const auto config = (int) processor.getChannelConfig();
+    const auto numInputs = processor.getKnownNumInputChannels();
+    const auto numOutputs = processor.getKnownNumOutputChannels();
+
+    if (numInputs != lastNumInputs || numOutputs != lastNumOutputs)
+    {
+        processor.publishChannelCounts();
+        lastNumInputs = numInputs;
+        lastNumOutputs = numOutputs;
+    }
 
     if (config != lastChannelConfig)
     {

@@ -165,10 +165,10 @@ public:
     std::atomic<int> cabIrValue { 0 };
     std::atomic<bool> inputClipL { false }, inputClipR { false }, outputClipL { false }, outputClipR { false }, postGateClip { false };
     std::atomic<bool> customIrOpenError { false }, customIrReadError { false }, customIrTooLongError { false };
-    // Called near the end of every host-state load, on the loading thread, under
-    // onSetStateUpdateLock; the editor installs its own while it exists (under the same lock).
-    std::function<void()> onSetStateUpdate = [] {};
-    juce::CriticalSection onSetStateUpdateLock;
+    // Called near the end of every host-state load, on the loading thread; the editor installs its
+    // own while it exists. Replacing it waits for a call in progress, so an editor that has put
+    // back a function of its own is never called again.
+    ta::ThreadSafeCallback onSetStateUpdate { [] {} };
     // Clears the input, output and post-gate meters' own clip flags. Any thread.
     void clearMeterClipFlags() noexcept;
 
@@ -179,15 +179,22 @@ public:
     {
     public:
         explicit ChannelConfigTimerCallback (TorvaneProcessorBase& processorToUse) : processor (processorToUse) {}
+        // Channel counts announced from here on off the message thread are published by the ticks.
+        void start();
         void timerCallback() override;
         int getLastChannelConfig() const noexcept { return lastChannelConfig; }
 
     private:
         TorvaneProcessorBase& processor;
         int lastChannelConfig = Mono;
+        int lastNumInputs = -1, lastNumOutputs = -1;
     };
 
 protected:
+    // Starts the message-thread timers (channel configuration, meters). The most derived processor
+    // calls it last in its constructor: a host may build the processor on a thread of its own while
+    // the plug-in's message thread already runs, and a tick must not meet a half-built processor.
+    void startMessageThreadWork();
     void setDefaultUltraQualitySetting();
     void setGateDefaultSettings();
     void initializeUILoader();
@@ -199,9 +206,9 @@ protected:
 
     //==============================================================================
     // Meters and clip flags (flags above); the meters publish into "GuiState" at 60 Hz
-    ta::TreeConnectedLevelMeterProcessor<2> inputMeter { false, 60.0f };
-    ta::TreeConnectedLevelMeterProcessor<2> outputMeter { false, 60.0f };
-    ta::TreeConnectedLevelMeterProcessor<2> postGateMeter { true, 60.0f };
+    ta::TreeConnectedLevelMeterProcessor<2> inputMeter { false, 60.0f, false };
+    ta::TreeConnectedLevelMeterProcessor<2> outputMeter { false, 60.0f, false };
+    ta::TreeConnectedLevelMeterProcessor<2> postGateMeter { true, 60.0f, false };
 
     //==============================================================================
     // Tempo and silence detection

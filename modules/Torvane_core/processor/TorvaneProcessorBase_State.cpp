@@ -464,11 +464,8 @@ void TorvaneProcessorBase::setStateInformation (const void* data, int sizeInByte
                 updateNodeChannelsAndConnections();
                 initializeModules();
                 refreshChannelConfig();
-                {
-                    const juce::ScopedLock hookLock (onSetStateUpdateLock);
-                    if (onSetStateUpdate != nullptr)
-                        onSetStateUpdate();
-                }
+                if (onSetStateUpdate != nullptr)
+                    onSetStateUpdate();
 
                 const auto childText = xml->getStringAttribute (StateXml::childState);
                 if (childText.isNotEmpty())
