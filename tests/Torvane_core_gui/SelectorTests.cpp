@@ -322,6 +322,19 @@ TEST (SelectorBox, KeepOpenClickSelectsWithNotificationAndTheListStaysOpen)
     EXPECT_TRUE (box.isPopupActive());
     EXPECT_EQ (openRows().size(), 1u);
 
+    // Return chooses the highlighted row and keeps the list open too.
+    auto* listWindow = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (listWindow, nullptr);
+    EXPECT_FALSE (look.returnKeyChooser.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), listWindow)); // none highlighted
+    box.setSelectedId (5, juce::dontSendNotification);
+    rows[0]->setHighlighted (true);
+    EXPECT_FALSE (look.returnKeyChooser.keyPressed (juce::KeyPress ('a'), listWindow));
+    EXPECT_TRUE (look.returnKeyChooser.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), listWindow));
+    ta::test::dispatchPendingMessages();
+    EXPECT_EQ (box.getSelectedId(), 3);
+    EXPECT_EQ (changes, 2);
+    EXPECT_TRUE (box.isPopupActive());
+
     // The sub-menu's rows convert too.
     const auto sub = ta::keepopen::makeKeepOpen (folder, 20, &look, [] (int) {});
     juce::PopupMenu::MenuItemIterator subItems (sub);

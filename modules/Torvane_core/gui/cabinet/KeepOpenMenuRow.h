@@ -94,6 +94,33 @@ private:
     std::function<void (int)> onChosen;
 };
 
+// Return on a highlighted keep-open row chooses it, as a click does (the framework's menu only
+// triggers rows it closes on). Listens to the pop-up windows of the selector's look.
+struct ReturnChoosesHighlightedRow : juce::KeyListener
+{
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override
+    {
+        if (origin == nullptr || ! key.isKeyCode (juce::KeyPress::returnKey))
+            return false;
+        if (auto* row = findHighlightedRow (*origin))
+        {
+            row->choose();
+            return true;
+        }
+        return false;
+    }
+
+    static KeepOpenMenuRow* findHighlightedRow (juce::Component& c)
+    {
+        if (auto* row = dynamic_cast<KeepOpenMenuRow*> (&c); row != nullptr && row->isItemHighlighted())
+            return row;
+        for (auto* child : c.getChildren())
+            if (auto* row = findHighlightedRow (*child))
+                return row;
+        return nullptr;
+    }
+};
+
 // A copy of the menu in which every plain row (not a custom item, separator, heading or
 // sub-menu row) is a keep-open row; sub-menus are converted the same way.
 inline juce::PopupMenu makeKeepOpen (const juce::PopupMenu& source, int standardHeight, juce::LookAndFeel* lookAndFeel,

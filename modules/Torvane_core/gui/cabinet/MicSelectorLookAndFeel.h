@@ -63,7 +63,10 @@ public:
     {
         window.setComponentEffect (&RoundedCornersImageEffectFilter<ColourTable>::getShared());
         window.setOpaque (false);
+        window.addKeyListener (&returnKeyChooser);
     }
+
+    ta::keepopen::ReturnChoosesHighlightedRow returnKeyChooser;
 
     juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& options) override
     {

@@ -31,8 +31,8 @@ public:
         // its keep-open form.
         auto* root = this->getRootMenu();
         const auto original = *root;
-        auto* label = dynamic_cast<juce::Label*> (this->getChildComponent (0));
-        const auto standardHeight = label != nullptr ? MicSelectorLookAndFeel<ColourTable>::standardItemHeightFor (*label) : 0;
+        auto* textLabel = dynamic_cast<juce::Label*> (this->getChildComponent (0));
+        const auto standardHeight = textLabel != nullptr ? MicSelectorLookAndFeel<ColourTable>::standardItemHeightFor (*textLabel) : 0;
         *root = ta::keepopen::makeKeepOpen (original, standardHeight, &this->getLookAndFeel(), keepOpenCallback());
         juce::ComboBox::showPopup();
         *root = original;
