@@ -28,5 +28,6 @@
 #include "cab/Torvane_core_cab.h"
 #include "gui/Torvane_core_gui.h"
 #include "processor/Torvane_core_processor.h"
+#include "gui/cabinet/CabIrSelection.h"
 #include "editor/EditorResources.h"
 #include "editor/TorvaneEditorBase.h"

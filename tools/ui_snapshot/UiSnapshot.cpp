@@ -11,7 +11,8 @@
 //
 // Parameter values are given in the parameter's own units ("Bypass=0" powers the amp off,
 // "Channel=1" picks the second channel). A view prepares what is open on top of the face;
-// "main" (the default) shows the face alone. Later windows add their own views to `views()`.
+// "main" (the default) shows the face alone, "cab" the cabinet selector open. Later windows add
+// their own views to `views()`.
 #include <TorvaneProcessor.h>
 #include <TorvaneEditor.h>
 
@@ -21,19 +22,65 @@
 
 namespace
 {
-using View = std::function<void (TorvaneEditor&)>;
+// `prepare` runs before the message loop settles; `beforeSnapshot`, when set, right before the
+// picture is taken (for what the settling loop would close, such as an open pop-up list).
+struct View
+{
+    std::function<void (TorvaneEditor&)> prepare;
+    std::function<void (TorvaneEditor&)> beforeSnapshot = {};
+};
+
+// A folder of generated impulse responses (short decaying noise) for the cabinet view.
+juce::File makeImpulseResponseFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ui_snapshot_irs").getChildFile ("My IRs");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    juce::Random random (450);
+    for (auto name : { "Closed back 4x12 - dynamic mic on the cone edge.wav", "Open back 2x12 - ribbon.wav", "Studio 1x12.wav" })
+    {
+        juce::AudioBuffer<float> ir (1, 2048);
+        for (int i = 0; i < ir.getNumSamples(); ++i)
+            ir.setSample (0, i, (random.nextFloat() * 2.0f - 1.0f) * std::exp (-0.005f * (float) i));
+        auto file = folder.getChildFile (name);
+        auto stream = std::unique_ptr<juce::OutputStream> (file.createOutputStream().release());
+        juce::WavAudioFormat wav;
+        if (auto writer = std::unique_ptr<juce::AudioFormatWriter> (wav.createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0)))
+        {
+            stream.release();
+            writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
+        }
+    }
+    return folder;
+}
 
 std::map<juce::String, View> views()
 {
     return {
-        { "main", [] (TorvaneEditor&) {} },
+        { "main", { [] (TorvaneEditor&) {} } },
+        // The cabinet selector open, with a user impulse response loaded from a folder of three.
+        { "cab",
+          { [] (TorvaneEditor& editor)
+            {
+                const auto folder = makeImpulseResponseFolder();
+                // "Load IR..." as the user clicks it; the chooser's answer is handed over directly.
+                editor.cabIrSelection.launchFileChooser = [] (juce::FileChooser&, int, auto) {};
+                editor.cabIrDropDownMenu.loadIrButton.onClick();
+                editor.cabIrSelection.handleChooserResult (folder.getChildFile ("Closed back 4x12 - dynamic mic on the cone edge.wav"));
+            },
+            [] (TorvaneEditor& editor)
+            {
+                editor.irSelector.showPopup();
+                ta::test::dispatchPendingMessages();
+                juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ui_snapshot_irs").deleteRecursively();
+            } } },
         // The meters showing a signal: input -6 and -12 dB, output 0 dB (with its clip lamp) and -20 dB.
         { "meters",
-          [] (TorvaneEditor& editor)
-          {
-              editor.ampProcessor.outputClipL.store (true);
-              editor.setMeterLevels (0.5f, 0.25f, 1.0f, 0.1f, 0.0f);
-          } },
+          { [] (TorvaneEditor& editor)
+            {
+                editor.ampProcessor.outputClipL.store (true);
+                editor.setMeterLevels (0.5f, 0.25f, 1.0f, 0.1f, 0.0f);
+            } } },
     };
 }
 
@@ -130,7 +177,7 @@ int main (int argc, char** argv)
     // a real window on.
     editor->setVisible (true);
 
-    view->second (*editor);
+    view->second.prepare (*editor);
 
     // Parameter listeners, lamp refreshes and fades settle; then the face's resampling runs.
     const auto deadline = juce::Time::getMillisecondCounter() + 20000u;
@@ -138,6 +185,9 @@ int main (int argc, char** argv)
     while (! faceIsResampled (*processor) && juce::Time::getMillisecondCounter() < deadline)
         ta::test::runMessageLoopFor (50);
     ta::test::runMessageLoopFor (100);
+
+    if (view->second.beforeSnapshot)
+        view->second.beforeSnapshot (*editor);
 
     auto area = editor->getLocalBounds();
     if (crop.isNotEmpty())

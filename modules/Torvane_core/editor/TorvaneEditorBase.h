@@ -116,7 +116,6 @@ public:
         }
 
         aboutWindow.productNameLabel.setText ("Torvane - KRV 450", juce::dontSendNotification);
-        formatManager.registerBasicFormats();
 
         addAndMakeVisible (backgroundImage);
         backgroundImage.toBack();
@@ -743,16 +742,40 @@ public:
     //==============================================================================
     // Cabinet selection: the selector's own behaviour lives with the selector; these are the
     // points where the editor calls it.
-    virtual void updateIrButtonIcon() {}
-    virtual void fetchIRNamesInDirectory() {}
-    virtual void setupCabIrComboBox() {}
-    virtual void loadExternalIR (const juce::String&, bool) {}
-    virtual void checkCustomIRErrors() {}
-    virtual int getSubmenuIdForIR() { return -1; }
-    virtual void setupIrSelector() {}
-    virtual void releaseIrSelector() {}
-    virtual void setIrSelectorLambdas() {}
-    virtual void setCabinetLambdas() {}
+    virtual void updateIrButtonIcon() { cabIrSelection.updateIrButtonIcon(); }
+    virtual void fetchIRNamesInDirectory() { cabIrSelection.fetchIRNamesInDirectory(); }
+    virtual void setupCabIrComboBox() { cabIrSelection.setupCabIrComboBox(); }
+    virtual void loadExternalIR (const juce::String& path, bool keepList) { cabIrSelection.loadExternalIR (path, keepList); }
+    virtual void checkCustomIRErrors() { cabIrSelection.checkCustomIRErrors(); }
+    virtual int getSubmenuIdForIR() { return cabIrSelection.getSubmenuIdForIR(); }
+
+    virtual void setupIrSelector()
+    {
+        irSelector.widthSource = [this] { return getWidth(); };
+        irSelector.countSource = [this] { return config.numberOfStockCabs; };
+        irSelector.setLookAndFeel (&micSelectorLookAndFeel);
+        micSelectorLookAndFeel.getEditorHeight = [this] { return getHeight(); };
+        micSelectorLookAndFeel.getEditorWidth = [this] { return getWidth(); };
+        micSelectorLookAndFeel.isCustomIrActive = [this] { return cabIrDropDownMenu.loadIrButton.getToggleState(); };
+    }
+
+    virtual void releaseIrSelector() { irSelector.setLookAndFeel (nullptr); }
+
+    virtual void setIrSelectorLambdas()
+    {
+        irSelector.onBeforeShowPopup = [this]
+        {
+            if (burgerDropDownMenu.isVisible())
+                burgerDropDownMenu.setVisible (false);
+        };
+    }
+
+    virtual void setCabinetLambdas()
+    {
+        cabIrSelection.placeComponents = [this] { placeComponents(); };
+        cabIrSelection.setLambdas();
+    }
+
     // Runs on the message thread after every host-state load while the editor exists: the cab
     // button, the list of user responses and the selector follow the loaded cabinet.
     virtual void refreshAfterStateLoad()
@@ -786,8 +809,6 @@ public:
     DelvinInfoPopupWindow fileTooLargePopup { "File too large" };
     DelvinInfoPopupWindow unsupportedFileTypePopup { "Unsupported file type" };
     DelvinInfoPopupWindow irErrorPopup { "Couldn't read file" };
-    std::unique_ptr<juce::FileChooser> fileChooser;
-    juce::AudioFormatManager formatManager;
     bool standaloneFirstTickDone = false;
     // One look for every editor of the process, the default while any of them exists.
     std::unique_ptr<ta::SharedDefaultLookAndFeel<BaseLookAndFeel<ColourTable>>> baseLookAndFeel;
@@ -797,7 +818,6 @@ public:
     FloatPrecisionImage backgroundImage { getImageFromAssets ("Background") };
     TransparentBackgroundComponent transparentBackground;
     std::unique_ptr<ResamplingThread> resamplingThread;
-    FloatPrecisionComboBox irSelector;
     MenuButton<ColourTable> menuButton;
     MainKnob mainKnob { "DialWithRef0", 126 };
     TASliderValueLabel mainKnobValueLabel { (*colours)[78], (*colours)[79], (*colours)[80], 0.75f };
@@ -820,6 +840,14 @@ public:
     GuiStateListener::UpdateFunctions editorGuiStateCallbacks;
     GuiStateListener editorGuiStateListener;
     std::unique_ptr<ParameterListener> powerListener;
+    // The cabinet and impulse-response selector, made after `config`, whose cabinet count the
+    // panel reads. The selection owns the file chooser and the format list of the user responses.
+    MicSelectorLookAndFeel<ColourTable> micSelectorLookAndFeel;
+    CabIRDropDownMenu<ComponentNames, ColourTable> cabIrDropDownMenu { config.numberOfStockCabs };
+    OstrelMicSelectorCombobox<ColourTable> irSelector { "IRs" };
+    CustomIrDropdownItem<ColourTable> customIrItem { "CUSTOM IR" };
+    CabIrSelection<ComponentNames, ColourTable> cabIrSelection { ampProcessor, *this, cabMenuButton, cabIrDropDownMenu, irSelector,
+                                                                 customIrItem, unsupportedFileTypePopup, irErrorPopup };
 
 protected:
     juce::RangedAudioParameter* getParameter (const juce::String& id) const { return parameterState.getParameter (id); }

@@ -10,3 +10,17 @@
 #include "PedalPowerToggleComponent.h"
 #include "ChannelPowerToggleComponent.h"
 #include "KT9ToggleFactory.h"
+
+// The cabinet and impulse-response selector.
+#include "cabinet/CabIrMenuTextButton.h"
+#include "cabinet/CabIRDropDownMenu.h"
+#include "cabinet/OstrelTextButton.h"
+#include "cabinet/OstrelPrevNextButton.h"
+#include "cabinet/OstrelToggleButton.h"
+#include "cabinet/OstrelCustomIRToggleButton.h"
+#include "cabinet/CustomIrDropdownItem.h"
+#include "cabinet/RoundedCornersImageEffectFilter.h"
+#include "cabinet/KeepOpenMenuRow.h"
+#include "cabinet/MicSelectorLookAndFeel.h"
+#include "cabinet/OstrelComboBox.h"
+#include "cabinet/OstrelMicSelectorCombobox.h"
