@@ -23,6 +23,10 @@ struct OpenEditor
     void open()
     {
         editor.reset (dynamic_cast<TorvaneEditor*> (processor->createEditorIfNeeded()));
+        // The tests tick the editor themselves: a real tick inside a message dispatch would
+        // move a fade one step ahead of the test's count.
+        if (editor != nullptr)
+            editor->stopTimer();
         dispatchPendingMessages();
     }
 
