@@ -249,6 +249,31 @@ def tone_material(seconds=40.0):
     return buf + NOISE_FLOOR * rng.standard_normal(n)
 
 
+def loud_tone_material(seconds=30.0):
+    """Long held notes near the loudest picking (the top 8 dB): single tones over the
+    guitar's range, two-tone pairs and ringing chords, 0.6 to 1.6 s each. With the gains of
+    the top of the knob they are what a held note at full gain is made of."""
+    rng = np.random.default_rng(4004)
+    n = int(seconds * FS)
+    buf = np.zeros(n + FS * 4)
+    pos = int(0.02 * FS)
+    while pos < n:
+        kind = rng.random()
+        level = PEAK_LEVEL * 10 ** (rng.uniform(-8, 0) / 20)
+        dur = rng.uniform(0.6, 1.6)
+        if kind < 0.6:
+            add(buf, pos, held_tone(rng, dur, level))
+        elif kind < 0.8:
+            add(buf, pos, held_tone(rng, dur, level * 0.6))
+            add(buf, pos, held_tone(rng, dur, level * 0.4))
+        else:
+            for i, (s, f) in enumerate(chord_frets(rng)):
+                add(buf, pos + int(i * 0.008 * FS), pluck(rng, note_hz(s, f), dur + 0.4, level * 0.7))
+        pos += int((dur + rng.uniform(0.03, 0.15)) * FS)
+    buf = buf[:n]
+    return buf + NOISE_FLOOR * rng.standard_normal(n)
+
+
 def make_material(train_seconds=75.0, val_seconds=12.0):
     train = phrase(np.random.default_rng(1001), train_seconds)
     val = phrase(np.random.default_rng(2002), val_seconds)

@@ -49,6 +49,8 @@ IN_SCALE_KNOB = 0.5      # knob position at which a typical note has normalised 
 SPEC_WEIGHT = 0.0        # weight of the spectral-magnitude term of the loss
 SPEC_SIZES = (256, 1024, 4096)
 PRE_EMPHASIS = 0.0       # first-order pre-emphasis of the ESR term (0 = none)
+BAND_LOW_HZ, BAND_PER_OCTAVE, BAND_COUNT = 62.5, 2, 15   # half-octave bands 62.5 Hz .. 11.3 kHz
+TOP_KNOB = 0.75          # where "the top of the knob" starts for --top-share and --top-weight
 SCAN_KNOBS = [round(0.05 * i, 2) for i in range(21)]
 FLAT_TOLERANCE = 0.005   # a fall of at most this much between scan steps counts as flat
 THD_TOLERANCE = 0.15     # relative, at knob 0.5, 0.75 and 1
@@ -63,6 +65,16 @@ PHASE2_STEPS, PHASE2_LR = 400, 1e-3
 def build_chain(channel, pedal, in_min, in_max, onset_knob):
     chain = ac.channel1(pedal) if channel == 1 else ac.channel2(pedal)
     return ac.calibrate(chain, in_min, in_max, onset_knob)
+
+
+def loud_tones(out_dir):
+    """Long, loud held notes (see guitar_synth.loud_tone_material), once per output folder."""
+    path = os.path.join(out_dir, "loud_tones.npz")
+    if not os.path.exists(path):
+        tmp = path + ".tmp.npz"
+        np.savez(tmp, tones=gs.loud_tone_material())
+        os.replace(tmp, path)
+    return np.load(path)["tones"]
 
 
 def material(out_dir):
@@ -206,6 +218,9 @@ def train_one(task):
     say(f"{arch}, receptive field {rf}, {steps} + {phase2_steps} steps, drive {20 * np.log10(chain.drive):.1f} dB, "
         f"input gains {lo_db:.0f}..{hi_db:.0f} dB, options {opt_cfg}")
     spec_weight, pre_emphasis, upper_share_low = opt_cfg["spec_weight"], opt_cfg["pre_emphasis"], opt_cfg["upper_share_low"]
+    top_share, top_weight = opt_cfg.get("top_share", 0.0), opt_cfg.get("top_weight", 0.0)
+    top_db = in_min + (in_max - in_min) * opt_cfg.get("top_knob", TOP_KNOB)
+    lr_end = opt_cfg.get("lr_end", LR_END)
     windows = {n: torch.hann_window(n) for n in SPEC_SIZES}
 
     def spectral_error(y, t):
@@ -218,6 +233,21 @@ def train_one(task):
             floor = ESR_FLOOR * SEGMENT * 1.5
             total = total + ((sy - st) ** 2).sum(dim=(1, 2)) / ((st ** 2).sum(dim=(1, 2)) + floor)
         return total / len(windows)
+
+    band_weight = opt_cfg.get("band_weight", 0.0)
+    freqs = np.fft.rfftfreq(SEGMENT, 1.0 / ac.FS)
+    edges = BAND_LOW_HZ * 2.0 ** (np.arange(0, BAND_COUNT + 1) / BAND_PER_OCTAVE)
+    band_matrix = torch.from_numpy(np.stack([((freqs >= lo_) & (freqs < hi_)).astype(np.float32)
+                                             for lo_, hi_ in zip(edges[:-1], edges[1:])], axis=1))
+
+    def band_error(y, t):
+        """Per window: mean over half-octave bands of the squared difference of the log band
+        energies. Deaf to phase, so a smoothed guess at a square-ish wave (what the plain
+        ESR prefers when unsure) costs what its missing harmonics are worth."""
+        py = torch.fft.rfft(y).abs() ** 2 @ band_matrix
+        pt = torch.fft.rfft(t).abs() ** 2 @ band_matrix
+        floor = 1e-4 * pt.sum(dim=1, keepdim=True) / BAND_COUNT + ESR_FLOOR * SEGMENT
+        return ((torch.log(py + floor) - torch.log(pt + floor)) ** 2).mean(dim=1)
 
     def run_phase(label, sources, n_steps, lr_peak, lr_end, warmup, phase_seed):
         """Adam on per-window ESR; `sources` are (material, probability) pairs."""
@@ -232,7 +262,7 @@ def train_one(task):
 
         running = None
         for step in range(n_steps):
-            xs, ts = [], []
+            xs, ts, weights = [], [], []
             for _ in range(BATCH):
                 src = sources[0][0]
                 if len(sources) > 1:
@@ -241,7 +271,11 @@ def train_one(task):
                 # most examples from the upper half of the knob: clean playing is learnt
                 # quickly, saturation is what takes the steps
                 low = lo_db if rng.random() < upper_share_low else 0.5 * (in_min + in_max)
-                g = 10 ** (rng.uniform(low, hi_db) / 20)
+                if top_share and rng.random() < top_share:
+                    low = top_db     # from the top of the knob on, where the chain saturates fully
+                g_db = rng.uniform(low, hi_db)
+                g = 10 ** (g_db / 20)
+                weights.append(1.0 + (top_weight if g_db >= top_db else 0.0))
                 seg = src[p - PRE_ROLL - win:p] * g
                 out = chain(seg)
                 xs.append(seg[-win:])
@@ -260,7 +294,10 @@ def train_one(task):
                 per_window = per_window + ((ye - te) ** 2).sum(dim=1) / ((te ** 2).sum(dim=1) + floor)
             if spec_weight:
                 per_window = per_window + spec_weight * spectral_error(y, t)
-            loss = per_window.mean()
+            if band_weight:
+                per_window = per_window + band_weight * band_error(y, t)
+            w = torch.tensor(weights, dtype=per_window.dtype)
+            loss = (w * per_window).sum() / w.sum()
             opt.zero_grad()
             loss.backward()
             torch.nn.utils.clip_grad_norm_(model.parameters(), 1.0)
@@ -284,17 +321,21 @@ def train_one(task):
         model.load_state_dict(state)
         say(f"started from {opt_cfg['init_from']}/{name}.nam")
         # Continued training sees the sustained material from the start, with a short warm-up.
-        run_phase("continued", [(tones, 0.5), (train, 0.5)], steps, opt_cfg["lr_peak"], LR_END, 20, seed)
+        sources = [(tones, 0.5), (train, 0.5)]
+        if opt_cfg.get("loud_share"):
+            share = opt_cfg["loud_share"]
+            sources = [(tones, 0.5 * (1 - share)), (train, 0.5 * (1 - share)), (loud_tones(out_dir), share)]
+        run_phase("continued", sources, steps, opt_cfg["lr_peak"], lr_end, 20, seed)
     elif resume and os.path.exists(phase1):
         model.load_state_dict(torch.load(phase1))
         say(f"phase 1 taken from {phase1}")
     else:
-        run_phase("phase 1", [(train, 1.0)], steps, opt_cfg["lr_peak"], LR_END, WARMUP, seed)
+        run_phase("phase 1", [(train, 1.0)], steps, opt_cfg["lr_peak"], lr_end, WARMUP, seed)
         torch.save(model.state_dict(), phase1)
     # Phase 2: a fresh, gentler optimiser on half sustained material, so that steady
     # saturation (what a held note or a test tone shows) is learnt as well as plucks.
     if phase2_steps > 0:
-        run_phase("phase 2", [(tones, 0.5), (train, 0.5)], phase2_steps, min(PHASE2_LR, opt_cfg["lr_peak"]), LR_END, 30,
+        run_phase("phase 2", [(tones, 0.5), (train, 0.5)], phase2_steps, min(PHASE2_LR, opt_cfg["lr_peak"]), lr_end, 30,
                   seed + 100000)
 
     # -- validation across the knob -------------------------------------------
@@ -419,6 +460,18 @@ def main():
     ap.add_argument("--pre-emphasis", type=float, default=PRE_EMPHASIS, help="adds the ESR after a first-order pre-emphasis with this coefficient (0 = off)")
     ap.add_argument("--init-from", help="folder of .nam files to continue from instead of a random start")
     ap.add_argument("--lr-peak", type=float, default=LR_PEAK, help="peak learning rate of phase 1")
+    ap.add_argument("--lr-end", type=float, default=LR_END, help="learning rate at the end of the cosine decay")
+    ap.add_argument("--top-knob", type=float, default=TOP_KNOB,
+                    help="knob position from which --top-share and --top-weight count an example as the top of the knob")
+    ap.add_argument("--top-share", type=float, default=0.0,
+                    help="share of examples drawn from --top-knob up to --gain-top-db above the highest gain")
+    ap.add_argument("--top-weight", type=float, default=0.0,
+                    help="extra loss weight of examples from the top of the knob (weight 1 + this)")
+    ap.add_argument("--loud-share", type=float, default=0.0,
+                    help="continued training: share of examples from long, loud held notes")
+    ap.add_argument("--band-weight", type=float, default=0.0,
+                    help="weight of the band-energy term of the loss (log energies in half-octave bands)")
+    ap.add_argument("--seed-offset", type=int, default=0, help="added to every model's training seed")
     ap.add_argument("--report", action="store_true", help="only print the table of the last results in <out>")
     ap.add_argument("--evaluate", action="store_true",
                     help="measure the .nam files in --resources instead of training (results to <out>)")
@@ -434,6 +487,8 @@ def main():
         return
     os.makedirs(args.out, exist_ok=True)
     material(args.out)    # once, before the workers need it
+    if args.loud_share:
+        loud_tones(args.out)
     chosen = [m for m in MODELS if not args.only or m[0] in args.only]
     jobs = max(1, min(3, args.jobs))
     t0 = time.time()
@@ -445,11 +500,13 @@ def main():
 
     options = {"gain_top_db": args.gain_top_db, "upper_share_low": args.upper_share_low,
                "in_scale_knob": args.in_scale_knob, "spec_weight": args.spec_weight, "pre_emphasis": args.pre_emphasis,
-               "init_from": args.init_from and os.path.abspath(args.init_from), "lr_peak": args.lr_peak}
+               "init_from": args.init_from and os.path.abspath(args.init_from), "lr_peak": args.lr_peak,
+               "lr_end": args.lr_end, "top_knob": args.top_knob, "top_share": args.top_share,
+               "top_weight": args.top_weight, "loud_share": args.loud_share, "band_weight": args.band_weight}
     tasks = []
     for m in chosen:
         tasks.append({"model": m, "steps": args.steps or DEFAULT_STEPS[m[1]], "out": args.out,
-                      "seed": 7000 + MODELS.index(m), "resume": args.resume, "phase2_steps": args.phase2_steps,
+                      "seed": 7000 + MODELS.index(m) + args.seed_offset, "resume": args.resume, "phase2_steps": args.phase2_steps,
                       "resources": args.resources, "options": options})
     # longest first: models that still need phase 1
     tasks.sort(key=lambda t: args.resume and os.path.exists(os.path.join(args.out, t["model"][0] + ".phase1.pt")))
