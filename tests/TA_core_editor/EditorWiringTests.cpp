@@ -175,3 +175,20 @@ TEST (MenuWiring, MissingManualOpensNothing)
         "Application Support/Tarvik Audio/Torvane - KRV 450/Torvane - KRV 450 - User Manual.pdf"));
 }
 } // namespace
+
+namespace
+{
+// The news check fires 500 ms after the editor opens and reads the processor's news getter; an
+// editor closed (and its processor deleted) before then must leave nothing for it to reach.
+TEST (MenuWiring, PendingNewsCheckDoesNotOutliveTheEditor)
+{
+    WebsiteNewsGetter getter;
+    auto manager = std::make_shared<WebsiteNewsManager> (getter);
+    std::weak_ptr<WebsiteNewsManager> observed = manager;
+    const auto pendingCheck = WebsiteNewsManager::makeDeferredCheck (manager);
+
+    manager.reset(); // the editor closes
+    EXPECT_TRUE (observed.expired());
+    pendingCheck(); // the timer fires: nothing to check any more
+}
+} // namespace

@@ -16,7 +16,16 @@ void WebsiteNewsManager::setWebsiteNewsChecked()
 
 void WebsiteNewsManager::checkWebsiteNewsAsync (std::shared_ptr<WebsiteNewsManager>& manager)
 {
-    juce::Timer::callAfterDelay (500, [copy = manager] { copy->checkWebsiteNews(); });
+    juce::Timer::callAfterDelay (500, makeDeferredCheck (manager));
+}
+
+std::function<void()> WebsiteNewsManager::makeDeferredCheck (const std::shared_ptr<WebsiteNewsManager>& manager)
+{
+    return [weak = std::weak_ptr<WebsiteNewsManager> (manager)]
+    {
+        if (auto alive = weak.lock())
+            alive->checkWebsiteNews();
+    };
 }
 
 void WebsiteNewsManager::checkWebsiteNews()

@@ -14,7 +14,10 @@ public:
 
     // 500 ms later on the message thread: asks the getter for news; when there is some and the
     // user has checked before, shows the notification dots; stores the news version.
+    // The pending check does not keep the manager alive: the getter it reads belongs to the
+    // processor, so once the editor that owns the manager has closed, the check does nothing.
     static void checkWebsiteNewsAsync (std::shared_ptr<WebsiteNewsManager>& manager);
+    static std::function<void()> makeDeferredCheck (const std::shared_ptr<WebsiteNewsManager>& manager);
     void checkWebsiteNews();
 
     std::function<void (bool)> setNotificationDotsVisible = [] (bool) {};

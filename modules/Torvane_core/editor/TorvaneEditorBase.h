@@ -156,11 +156,7 @@ public:
 
         // The check reads the processor's news getter and calls back into this editor: it runs only
         // while the editor (and so its processor) still exists.
-        juce::Timer::callAfterDelay (500, [safe = juce::Component::SafePointer<TorvaneEditorBase> (this), manager = websiteNewsManager]
-                                     {
-                                         if (safe != nullptr && manager != nullptr)
-                                             manager->checkWebsiteNews();
-                                     });
+        WebsiteNewsManager::checkWebsiteNewsAsync (websiteNewsManager);
 
         ampProcessor.getGuiState().addListener (this);
         addComponentListener (this);
