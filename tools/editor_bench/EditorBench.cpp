@@ -152,12 +152,17 @@ int main()
     const auto before = residentMegabytes();
     {
         Instance second;
+        ta::test::runMessageLoopFor (200);
+        const auto withSecondProcessor = residentMegabytes();
+        std::cout << "second processor, no editor: adds " << withSecondProcessor - before << " MB\n";
         auto t1 = juce::Time::getMillisecondCounterHiRes();
         second.processor->getUILoader();
         const auto faceMs = msSince (t1);
         const auto openMs = faceMs + second.openEditor();
         ta::test::runMessageLoopFor (1500);
-        std::cout << "second instance: editor opened in " << openMs << " ms (face " << faceMs << " ms), adds " << residentMegabytes() - before << " MB\n";
+        const auto withSecondEditor = residentMegabytes();
+        std::cout << "second instance: editor opened in " << openMs << " ms (face " << faceMs << " ms), adds "
+                  << withSecondEditor - before << " MB, the editor " << withSecondEditor - withSecondProcessor << " MB\n";
     }
     ta::test::runMessageLoopFor (500);
 
