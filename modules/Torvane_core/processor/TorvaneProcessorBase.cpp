@@ -313,6 +313,8 @@ void TorvaneProcessorBase::rewireChain()
         return;
     }
 
+    const juce::ScopedLock wiring (graphWiringLock);
+
     auto& graph = processorGraph->graph;
     for (const auto& c : graph.getConnections())
         graph.removeConnection (c, UpdateKind::sync);

@@ -276,6 +276,10 @@ protected:
     GuiStateListener guiStateListener { guiState, guiStateUpdateFunctions };
     // Set when a rewiring found the audio callback busy; the timer retries it.
     std::atomic<bool> rewirePending { false };
+    // Held while the message thread rewires the graph and while a host thread writes the graph's
+    // wiring into the state, so the host never reads the connections half rewired. Never taken on
+    // the audio thread.
+    juce::CriticalSection graphWiringLock;
     ChannelConfigTimerCallback channelConfigTimer { *this };
 
     //==============================================================================

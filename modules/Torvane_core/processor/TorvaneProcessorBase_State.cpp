@@ -369,8 +369,11 @@ void TorvaneProcessorBase::getStateInformation (juce::MemoryBlock& destData)
         state.setAttribute (StateXml::childState, ta::ByteBlockText::encode (child));
 
     if (processorGraph != nullptr)
+    {
+        const juce::ScopedLock wiring (graphWiringLock);
         if (auto graph = processorGraph->createXml())
             state.addChildElement (graph.release());
+    }
 
     copyXmlToBinary (state, destData);
 }
