@@ -16,12 +16,22 @@ function(_ta_test_pch_target)
     if(TARGET torvane_test_pch)
         return()
     endif()
+    find_package(GTest REQUIRED)
     add_executable(torvane_test_pch ${PROJECT_SOURCE_DIR}/tests/common/PrecompiledHeaders.cpp)
     _ta_test_settings(torvane_test_pch)
     target_precompile_headers(torvane_test_pch PRIVATE
         ${TORVANE_PRECOMPILED_HEADERS}
         <gtest/gtest.h>
         <gmock/gmock.h>)
+endfunction()
+
+# The common main of every test program, compiled once and linked by each.
+function(_ta_test_main_target)
+    if(TARGET torvane_test_main)
+        return()
+    endif()
+    add_library(torvane_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+    _ta_test_settings(torvane_test_main)
 endfunction()
 
 function(_ta_test_settings name)
@@ -40,13 +50,11 @@ endfunction()
 function(ta_add_gtest name)
     cmake_parse_arguments(TA_GTEST "NEEDS_DISPLAY" "" "ENVIRONMENT" ${ARGN})
     _ta_test_pch_target()
-    add_executable(${name} ${TA_GTEST_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+    _ta_test_main_target()
+    add_executable(${name} ${TA_GTEST_UNPARSED_ARGUMENTS})
     _ta_test_settings(${name})
+    target_link_libraries(${name} PRIVATE torvane_test_main)
     target_precompile_headers(${name} REUSE_FROM torvane_test_pch)
-    # The common main reads two small headers: loading the large precompiled header costs it more.
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp PROPERTIES
-        SKIP_PRECOMPILE_HEADERS ON
-        SKIP_UNITY_BUILD_INCLUSION ON)
     # Loading the precompiled header costs several seconds per source, so a program's test sources
     # are compiled as one unit: helpers in their unnamed namespaces must not share a name.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
@@ -60,12 +68,20 @@ function(ta_add_gtest name)
 endfunction()
 
 # ta_add_tool(<name> <sources...>): a console program (benchmark, generator) on the shared code.
+# Where the tests are built too, a tool takes their settings and precompiled header instead of
+# parsing the framework's headers on its own.
 function(ta_add_tool name)
     add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE torvane_shared_code_usage)
-    target_compile_definitions(${name} PRIVATE
-        TORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        TORVANE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    if(TORVANE_BUILD_TESTS)
+        _ta_test_pch_target()
+        _ta_test_settings(${name})
+        target_precompile_headers(${name} REUSE_FROM torvane_test_pch)
+    else()
+        target_link_libraries(${name} PRIVATE torvane_shared_code_usage)
+        target_compile_definitions(${name} PRIVATE
+            TORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+            TORVANE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    endif()
 endfunction()
 
 # ta_add_hosting_test(<name> <sources...> [ENVIRONMENT <var=value...>]): a GoogleTest program with

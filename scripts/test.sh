@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Configures, builds and runs every test in parallel: the product's tree (Release: the DSP is only
-# meaningful optimised) and the two sanitizer trees (AddressSanitizer with clang, which also builds
-# the state fuzzer, and ThreadSanitizer), each compiling the framework once. Prints how long each
-# stage took.
+# meaningful optimised) and the two sanitizer trees (AddressSanitizer, which also builds the state
+# fuzzer, and ThreadSanitizer; both with clang, which compiles them in half the time), each
+# compiling the framework once. Prints how long each stage took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stages.sh
@@ -15,7 +15,8 @@ JOBS="${JOBS:-$(nproc)}"
 stage "configure" configure_tree "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
 stage "configure (asan)" configure_tree "$ASAN_DIR" -DTORVANE_SANITIZER=address \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-stage "configure (tsan)" configure_tree "$TSAN_DIR" -DTORVANE_SANITIZER=thread
+stage "configure (tsan)" configure_tree "$TSAN_DIR" -DTORVANE_SANITIZER=thread \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 stage "build" cmake --build "$BUILD_DIR" -j "$JOBS"
 stage "build (asan)" cmake --build "$ASAN_DIR" -j "$JOBS" --target torvane_sanitizer_checks

@@ -8,7 +8,16 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(_MSC_VER) && ! defined(__clang__)
+// TA_NEURAL_PLAIN_LOOPS (set by the sanitizer builds): the same loops and memory accesses without
+// forced inlining and unrolling, which would otherwise make instrumenting this file take minutes.
+#if defined(TA_NEURAL_PLAIN_LOOPS)
+ #define TA_NEURAL_INLINE inline
+ #define TA_NEURAL_UNROLL
+ #define TA_NEURAL_UNROLL_ALL_INPUTS
+ #define TA_NEURAL_UNROLL_TWO_INPUTS
+ #define TA_NEURAL_NO_UNROLL
+ #define TA_NEURAL_LAMBDA_INLINE
+#elif defined(_MSC_VER) && ! defined(__clang__)
  #define TA_NEURAL_INLINE __forceinline
  #define TA_NEURAL_UNROLL
  #define TA_NEURAL_UNROLL_ALL_INPUTS
