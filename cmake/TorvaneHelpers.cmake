@@ -16,7 +16,6 @@ function(_ta_test_pch_target)
     if(TARGET torvane_test_pch)
         return()
     endif()
-    find_package(GTest REQUIRED)
     add_executable(torvane_test_pch ${PROJECT_SOURCE_DIR}/tests/common/PrecompiledHeaders.cpp)
     _ta_test_settings(torvane_test_pch)
     target_precompile_headers(torvane_test_pch PRIVATE
