@@ -10,6 +10,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <set>
 #include <iostream>
 
 namespace
@@ -24,6 +25,35 @@ double residentMegabytes()
         if (line.rfind ("VmRSS:", 0) == 0)
             return std::stod (line.substr (6)) / 1024.0;
     return 0.0;
+}
+
+// The pixel data of every resampled frame a processor's face holds, by identity.
+std::set<const juce::ImagePixelData*> resampledFramesOf (TorvaneProcessor& processor)
+{
+    std::set<const juce::ImagePixelData*> frames;
+    const auto collect = [&frames] (juce::Component* c)
+    {
+        if (auto* r = dynamic_cast<TarvikAudio::ImageResampler::DeferredImageResampler*> (c))
+            for (const auto& image : r->getResampledImages())
+                if (image.isValid())
+                    frames.insert (image.getPixelData());
+    };
+    for (auto* c : processor.getUILoader().getComponents())
+    {
+        collect (c);
+        if (auto* lamp = dynamic_cast<LampComponent*> (c))
+            for (int i = 0; i < lamp->getNumFrames(); ++i)
+                collect (lamp->getFrame (i));
+    }
+    return frames;
+}
+
+double megabytesOf (const std::set<const juce::ImagePixelData*>& frames)
+{
+    double bytes = 0.0;
+    for (auto* data : frames)
+        bytes += 4.0 * data->width * data->height; // ARGB
+    return bytes / (1024.0 * 1024.0);
 }
 
 double threadCpuSeconds()
@@ -163,7 +193,26 @@ int main()
         const auto withSecondEditor = residentMegabytes();
         std::cout << "second instance: editor opened in " << openMs << " ms (face " << faceMs << " ms), adds "
                   << withSecondEditor - before << " MB, the editor " << withSecondEditor - withSecondProcessor << " MB\n";
+
+        const auto firstFrames = resampledFramesOf (*first.processor);
+        const auto secondFrames = resampledFramesOf (*second.processor);
+        std::set<const juce::ImagePixelData*> shared;
+        for (auto* data : secondFrames)
+            if (firstFrames.count (data) != 0)
+                shared.insert (data);
+        std::cout << "resampled face frames: first face " << megabytesOf (firstFrames) << " MB, second face " << megabytesOf (secondFrames)
+                  << " MB, of which shared with the first " << megabytesOf (shared) << " MB\n";
+
+        second.closeEditor();
+        ta::test::runMessageLoopFor (1500);
+        std::cout << "second editor closed: " << residentMegabytes() - before << " MB above one editor\n";
     }
+    ta::test::runMessageLoopFor (1500);
+    std::cout << "second processor gone too: " << residentMegabytes() - before << " MB above one editor\n";
+    first.closeEditor();
+    ta::test::runMessageLoopFor (1500);
+    std::cout << "every editor closed, one processor left: resident " << residentMegabytes() << " MB\n";
+    first.openEditor();
     ta::test::runMessageLoopFor (500);
 
     AudioThread audio (*first.processor);
