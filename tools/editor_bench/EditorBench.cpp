@@ -9,6 +9,7 @@
 #include "MessageLoop.h"
 
 #include <ctime>
+#include <malloc.h>
 #include <fstream>
 #include <set>
 #include <iostream>
@@ -25,6 +26,14 @@ double residentMegabytes()
         if (line.rfind ("VmRSS:", 0) == 0)
             return std::stod (line.substr (6)) / 1024.0;
     return 0.0;
+}
+
+// Bytes the allocator has handed out and not had back, every thread's arena counted. Unlike the
+// resident figure it falls as soon as memory is freed: glibc keeps freed pages of its arenas mapped.
+double heapInUseMegabytes()
+{
+    const auto info = mallinfo2();
+    return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // The pixel data of every resampled frame a processor's face holds, by identity.
@@ -74,10 +83,14 @@ struct Instance
         processor->prepareToPlay (48000.0, 256);
     }
 
-    ~Instance()
+    ~Instance() { close(); }
+
+    void close()
     {
         closeEditor();
-        processor->releaseResources();
+        if (processor != nullptr)
+            processor->releaseResources();
+        processor.reset();
     }
 
     // Milliseconds from the request until the editor has drawn its first picture (the virtual
@@ -180,6 +193,8 @@ int main()
     ta::test::runMessageLoopFor (1500);
 
     const auto before = residentMegabytes();
+    const auto heapBefore = heapInUseMegabytes();
+    const auto heapAbove = [heapBefore] { return heapInUseMegabytes() - heapBefore; };
     {
         Instance second;
         ta::test::runMessageLoopFor (200);
@@ -192,7 +207,8 @@ int main()
         ta::test::runMessageLoopFor (1500);
         const auto withSecondEditor = residentMegabytes();
         std::cout << "second instance: editor opened in " << openMs << " ms (face " << faceMs << " ms), adds "
-                  << withSecondEditor - before << " MB, the editor " << withSecondEditor - withSecondProcessor << " MB\n";
+                  << withSecondEditor - before << " MB, the editor " << withSecondEditor - withSecondProcessor << " MB (heap in use: "
+                  << heapAbove() << " MB above one editor)\n";
 
         const auto firstFrames = resampledFramesOf (*first.processor);
         const auto secondFrames = resampledFramesOf (*second.processor);
@@ -205,13 +221,16 @@ int main()
 
         second.closeEditor();
         ta::test::runMessageLoopFor (1500);
-        std::cout << "second editor closed: " << residentMegabytes() - before << " MB above one editor\n";
+        std::cout << "second editor closed: " << residentMegabytes() - before << " MB above one editor (heap in use: " << heapAbove()
+                  << " MB above)\n";
     }
     ta::test::runMessageLoopFor (1500);
-    std::cout << "second processor gone too: " << residentMegabytes() - before << " MB above one editor\n";
+    std::cout << "second processor gone too: " << residentMegabytes() - before << " MB above one editor (heap in use: " << heapAbove()
+              << " MB above)\n";
     first.closeEditor();
     ta::test::runMessageLoopFor (1500);
-    std::cout << "every editor closed, one processor left: resident " << residentMegabytes() << " MB\n";
+    std::cout << "every editor closed, one processor left: resident " << residentMegabytes() << " MB, heap in use " << heapInUseMegabytes()
+              << " MB\n";
     first.openEditor();
     ta::test::runMessageLoopFor (500);
 
@@ -245,5 +264,14 @@ int main()
     std::cout << "meter repaint (" << area.getWidth() << " x " << area.getHeight() << " px): " << perPaintMs << " ms, at 60 Hz "
               << perPaintMs * 60.0 / 10.0 << " % of one core\n";
     std::cout << "editor at rest, total: " << 100.0 * cpu / seconds + perPaintMs * 6.0 << " % of one core\n";
+
+    // Everything closed: what the process gives back. The allocator keeps freed pages of its
+    // arenas mapped; trimming them shows how much of the resident figure was freed memory.
+    first.close();
+    juce::ImageCache::releaseUnusedImages();
+    ta::test::runMessageLoopFor (500);
+    std::cout << "every editor and processor closed: resident " << residentMegabytes() << " MB, heap in use " << heapInUseMegabytes() << " MB";
+    malloc_trim (0);
+    std::cout << "; resident " << residentMegabytes() << " MB once the allocator has returned what it can\n";
     return 0;
 }
