@@ -40,7 +40,8 @@ public:
     bool isJobPending() const;
     // Blocks until this resampler's job (if any) has finished; for tools and tests.
     void waitForPendingJob() const;
-    // Copies of the current resampled frames, taken under the painting lock.
+    // The current resampled frames, taken under the painting lock: handles on pixel data that other
+    // resamplers of the same frames and size may show too, so they are to be read, never drawn into.
     std::vector<juce::Image> getResampledImages() const;
 
     // The unscaled frames, filled by the owning component at construction.
