@@ -265,8 +265,9 @@ int main()
               << perPaintMs * 60.0 / 10.0 << " % of one core\n";
     std::cout << "editor at rest, total: " << 100.0 * cpu / seconds + perPaintMs * 6.0 << " % of one core\n";
 
-    // Everything closed: what the process gives back. The allocator keeps freed pages of its
-    // arenas mapped; trimming them shows how much of the resident figure was freed memory.
+    // Everything closed: what the process gives back. The heap figure falls to what is still
+    // allocated; the resident one stays higher, as glibc keeps freed pages of its arenas mapped,
+    // and trimming returns only part of them (not the free tops of the worker threads' arenas).
     first.close();
     juce::ImageCache::releaseUnusedImages();
     ta::test::runMessageLoopFor (500);
