@@ -5,6 +5,7 @@
 #include "ta_binary_asset_utilities/BinaryAssetImageLoader.cpp"
 #include "ta_accessibility_utils/AccessibilityProperties.cpp"
 #include "ta_accessibility_utils/AccessibilityPropertiesLoader.cpp"
+#include "ta_image_resampler/ResampledFrameCache.cpp"
 #include "ta_image_resampler/DeferredImageResampler.cpp"
 #include "ta_image_resampler/HitBoxMaskTester.cpp"
 #include "ta_ui_loading/UILoader.cpp"

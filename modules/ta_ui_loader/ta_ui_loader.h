@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -34,6 +35,7 @@
 #include "ta_accessibility_utils/AccessibilityProperties.h"
 #include "ta_accessibility_utils/AccessibilityPropertiesLoader.h"
 
+#include "ta_image_resampler/ResampledFrameCache.h"
 #include "ta_image_resampler/DeferredImageResampler.h"
 #include "ta_image_resampler/HitBoxMaskTester.h"
 #include "ta_ui_loading/UILoader.h"

@@ -134,3 +134,81 @@ TEST (AmplifierFace, EveryBitmapIsResampledToItsSizeAfterAResize)
     }
     facetest::dispatchPendingMessages();
 }
+
+namespace
+{
+// Every resampled bitmap of a face laid out at `width`: the components and the lamps' frames, by
+// name, after driving their debounce timers by hand and waiting for the jobs.
+std::map<juce::String, std::vector<juce::Image>> resampledFaceAt (FaceProbe& p, int width)
+{
+    auto& loader = p.getUILoader();
+    p.uiRootComponent.setBounds (0, 0, width, width);
+    loader.applyLayout();
+
+    std::vector<std::pair<juce::String, DeferredImageResampler*>> bitmaps;
+    for (auto* c : loader.getComponents())
+    {
+        if (auto* r = dynamic_cast<DeferredImageResampler*> (c))
+            bitmaps.emplace_back (c->getName(), r);
+        if (auto* lamp = dynamic_cast<LampComponent*> (c))
+            for (int i = 0; i < lamp->getNumFrames(); ++i)
+                bitmaps.emplace_back (c->getName() + " " + juce::String (i), lamp->getFrame (i));
+    }
+    for (auto& named : bitmaps)
+        named.second->timerCallback();
+
+    std::map<juce::String, std::vector<juce::Image>> result;
+    for (auto& [name, r] : bitmaps)
+    {
+        r->waitForPendingJob();
+        EXPECT_TRUE (r->isResamplingFinished()) << name;
+        result[name] = r->getResampledImages();
+    }
+    return result;
+}
+} // namespace
+
+TEST (AmplifierFace, TwoFacesOfOneWidthHoldTheirResampledFramesOnce)
+{
+    std::map<juce::String, std::vector<juce::Image>> first, second, wider;
+    {
+        auto p1 = std::make_unique<FaceProbe>();
+        auto p2 = std::make_unique<FaceProbe>();
+        auto p3 = std::make_unique<FaceProbe>();
+        first = resampledFaceAt (*p1, 903);
+        second = resampledFaceAt (*p2, 903);
+        wider = resampledFaceAt (*p3, 1000);
+        ASSERT_EQ (first.size(), 12u); // 7 components + 5 lamp frames
+        ASSERT_EQ (first["Gain Dial"].size(), 127u);
+
+        for (const auto& [name, frames] : first)
+        {
+            const auto& same = second[name];
+            const auto& other = wider[name];
+            ASSERT_EQ (same.size(), frames.size()) << name;
+            ASSERT_EQ (other.size(), frames.size()) << name;
+            for (size_t i = 0; i < frames.size(); ++i)
+            {
+                ASSERT_TRUE (frames[i].isValid()) << name << " " << i;
+                EXPECT_EQ (same[i].getPixelData(), frames[i].getPixelData()) << name << " " << i;
+                EXPECT_NE (other[i].getPixelData(), frames[i].getPixelData()) << name << " " << i;
+                EXPECT_GT (other[i].getWidth(), frames[i].getWidth()) << name << " " << i;
+            }
+        }
+
+        // The first face goes: the second keeps showing the same frames.
+        p1.reset();
+        auto* dial = dynamic_cast<DeferredImageResampler*> (p2->getUILoader().findComponent ("Gain Dial"));
+        ASSERT_NE (dial, nullptr);
+        EXPECT_EQ (dial->getResampledImages().back().getPixelData(), first["Gain Dial"].back().getPixelData());
+        facetest::dispatchPendingMessages();
+    }
+
+    // Every face gone: only the copies taken here hold the pixels.
+    second.clear();
+    for (const auto* taken : { &first, &wider })
+        for (const auto& [name, frames] : *taken)
+            for (const auto& frame : frames)
+                ASSERT_EQ (frame.getReferenceCount(), 1) << name;
+    facetest::dispatchPendingMessages();
+}

@@ -185,6 +185,129 @@ TEST (DeferredImageResampler, ManyComponentsResizedAtOnceAllReachTheirSize)
     ta::test::dispatchPendingMessages();
 }
 
+namespace
+{
+// `count` frames of w x h, each a different colour, to hand to several knobs.
+std::vector<juce::Image> makeFrames (int count, int w, int h, juce::uint8 blue = 200)
+{
+    std::vector<juce::Image> frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back (ta::test::solidImage (juce::Colour ((juce::uint8) (i * 3), 100, blue), w, h));
+    return frames;
+}
+
+// A knob showing these very frames (the same pixel data, as the image cache hands them out).
+std::unique_ptr<KnobComponent> makeKnobOf (const std::vector<juce::Image>& frames, juce::Image mask = {})
+{
+    juce::OwnedArray<juce::Image> copies;
+    for (const auto& frame : frames)
+        copies.add (new juce::Image (frame));
+    return std::make_unique<KnobComponent> ("knob", copies, UILoader::ComponentMetadata {}, mask, juce::Image {});
+}
+
+bool sharePixels (const std::vector<juce::Image>& a, const std::vector<juce::Image>& b)
+{
+    if (a.empty() || a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].getPixelData() != b[i].getPixelData())
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (DeferredImageResampler, ResamplersOfTheSameFramesMaskAndSizeShareOneSet)
+{
+    const auto frames = makeFrames (4, 64, 48);
+    auto mask = ta::test::solidImage (juce::Colours::white, 64, 48);
+    auto first = makeKnobOf (frames);
+    resizeAndResample (*first, *first, 32, 20);
+    const auto shown = first->getResampledImages();
+    ASSERT_EQ (shown.size(), 4u);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::Image> frames;
+        juce::Image mask;
+        int w, h;
+        bool shares;
+    };
+    const Case cases[] = {
+        { "same frames and size", frames, {}, 32, 20, true },
+        { "another width", frames, {}, 40, 20, false },
+        { "another height", frames, {}, 32, 21, false },
+        { "a mask", frames, mask, 32, 20, false },
+        { "equal frames of their own", makeFrames (4, 64, 48), {}, 32, 20, false },
+        { "one frame fewer", std::vector<juce::Image> (frames.begin(), frames.end() - 1), {}, 32, 20, false },
+    };
+    for (const auto& k : cases)
+    {
+        auto other = makeKnobOf (k.frames, k.mask);
+        resizeAndResample (*other, *other, k.w, k.h);
+        ASSERT_TRUE (other->isResamplingFinished()) << k.what;
+        const auto resampled = other->getResampledImages();
+        EXPECT_EQ (sharePixels (resampled, shown), k.shares) << k.what;
+        ASSERT_EQ (resampled.size(), k.frames.size()) << k.what;
+        for (const auto& image : resampled)
+            EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, k.w, k.h)) << k.what;
+
+        // Whatever it shares, each knob paints its own frame.
+        other->setRange (0.0, 1.0, 0.0);
+        other->setValue (1.0, juce::dontSendNotification);
+        EXPECT_EQ (paintOf (*other).getPixelAt (5, 5), resampled.back().getPixelAt (5, 5)) << k.what;
+    }
+    ta::test::dispatchPendingMessages();
+}
+
+TEST (DeferredImageResampler, ASharedSetIsFreedWhenItsLastResamplerLetsGo)
+{
+    juce::SharedResourcePointer<TarvikAudio::ImageResampler::ResampledFrameCache> cache;
+    const auto frames = makeFrames (3, 40, 30);
+    auto a = makeKnobOf (frames);
+    auto b = makeKnobOf (frames);
+    resizeAndResample (*a, *a, 20, 15);
+    resizeAndResample (*b, *b, 20, 15);
+    ASSERT_TRUE (sharePixels (a->getResampledImages(), b->getResampledImages()));
+    EXPECT_EQ (cache->getNumLiveSets(), 1);
+
+    // Held here as well: the set's own reference and this one, however many knobs show it.
+    const auto kept = a->getResampledImages().front();
+    EXPECT_EQ (kept.getReferenceCount(), 2);
+
+    // One knob moves to another size: the first set lives on for the other knob.
+    resizeAndResample (*a, *a, 10, 8);
+    EXPECT_EQ (cache->getNumLiveSets(), 2);
+    EXPECT_EQ (kept.getReferenceCount(), 2);
+    EXPECT_EQ (b->getResampledImages().front().getPixelData(), kept.getPixelData());
+
+    b.reset();
+    EXPECT_EQ (kept.getReferenceCount(), 1); // only this copy is left
+    EXPECT_EQ (cache->getNumLiveSets(), 1);
+    a.reset();
+    EXPECT_EQ (cache->getNumLiveSets(), 0);
+    ta::test::dispatchPendingMessages();
+}
+
+TEST (DeferredImageResampler, AResamplerOfTheSameKeyAfterEveryOtherWentAwayMakesAFreshSet)
+{
+    const auto frames = makeFrames (2, 30, 30);
+    auto a = makeKnobOf (frames);
+    resizeAndResample (*a, *a, 15, 15);
+    const auto before = a->getResampledImages();
+    a.reset();
+
+    auto b = makeKnobOf (frames);
+    resizeAndResample (*b, *b, 15, 15);
+    const auto after = b->getResampledImages();
+    ASSERT_EQ (after.size(), 2u);
+    // Still held by `before` only, so the cache had forgotten it; the pixels are made again alike.
+    EXPECT_FALSE (sharePixels (before, after));
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ (after[i].getPixelAt (7, 7), before[i].getPixelAt (7, 7)) << i;
+    ta::test::dispatchPendingMessages();
+}
+
 TEST (HitBoxMaskTester, AlphaThresholdScalingAndEdges)
 {
     juce::Component c;

@@ -9,7 +9,9 @@
 #include "MessageLoop.h"
 
 #include <ctime>
+#include <malloc.h>
 #include <fstream>
+#include <set>
 #include <iostream>
 
 namespace
@@ -24,6 +26,43 @@ double residentMegabytes()
         if (line.rfind ("VmRSS:", 0) == 0)
             return std::stod (line.substr (6)) / 1024.0;
     return 0.0;
+}
+
+// Bytes the allocator has handed out and not had back, every thread's arena counted. Unlike the
+// resident figure it falls as soon as memory is freed: glibc keeps freed pages of its arenas mapped.
+double heapInUseMegabytes()
+{
+    const auto info = mallinfo2();
+    return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The pixel data of every resampled frame a processor's face holds, by identity.
+std::set<const juce::ImagePixelData*> resampledFramesOf (TorvaneProcessor& processor)
+{
+    std::set<const juce::ImagePixelData*> frames;
+    const auto collect = [&frames] (juce::Component* c)
+    {
+        if (auto* r = dynamic_cast<TarvikAudio::ImageResampler::DeferredImageResampler*> (c))
+            for (const auto& image : r->getResampledImages())
+                if (image.isValid())
+                    frames.insert (image.getPixelData());
+    };
+    for (auto* c : processor.getUILoader().getComponents())
+    {
+        collect (c);
+        if (auto* lamp = dynamic_cast<LampComponent*> (c))
+            for (int i = 0; i < lamp->getNumFrames(); ++i)
+                collect (lamp->getFrame (i));
+    }
+    return frames;
+}
+
+double megabytesOf (const std::set<const juce::ImagePixelData*>& frames)
+{
+    double bytes = 0.0;
+    for (auto* data : frames)
+        bytes += 4.0 * data->width * data->height; // ARGB
+    return bytes / (1024.0 * 1024.0);
 }
 
 double threadCpuSeconds()
@@ -44,10 +83,14 @@ struct Instance
         processor->prepareToPlay (48000.0, 256);
     }
 
-    ~Instance()
+    ~Instance() { close(); }
+
+    void close()
     {
         closeEditor();
-        processor->releaseResources();
+        if (processor != nullptr)
+            processor->releaseResources();
+        processor.reset();
     }
 
     // Milliseconds from the request until the editor has drawn its first picture (the virtual
@@ -150,6 +193,8 @@ int main()
     ta::test::runMessageLoopFor (1500);
 
     const auto before = residentMegabytes();
+    const auto heapBefore = heapInUseMegabytes();
+    const auto heapAbove = [heapBefore] { return heapInUseMegabytes() - heapBefore; };
     {
         Instance second;
         ta::test::runMessageLoopFor (200);
@@ -162,8 +207,31 @@ int main()
         ta::test::runMessageLoopFor (1500);
         const auto withSecondEditor = residentMegabytes();
         std::cout << "second instance: editor opened in " << openMs << " ms (face " << faceMs << " ms), adds "
-                  << withSecondEditor - before << " MB, the editor " << withSecondEditor - withSecondProcessor << " MB\n";
+                  << withSecondEditor - before << " MB, the editor " << withSecondEditor - withSecondProcessor << " MB (heap in use: "
+                  << heapAbove() << " MB above one editor)\n";
+
+        const auto firstFrames = resampledFramesOf (*first.processor);
+        const auto secondFrames = resampledFramesOf (*second.processor);
+        std::set<const juce::ImagePixelData*> shared;
+        for (auto* data : secondFrames)
+            if (firstFrames.count (data) != 0)
+                shared.insert (data);
+        std::cout << "resampled face frames: first face " << megabytesOf (firstFrames) << " MB, second face " << megabytesOf (secondFrames)
+                  << " MB, of which shared with the first " << megabytesOf (shared) << " MB\n";
+
+        second.closeEditor();
+        ta::test::runMessageLoopFor (1500);
+        std::cout << "second editor closed: " << residentMegabytes() - before << " MB above one editor (heap in use: " << heapAbove()
+                  << " MB above)\n";
     }
+    ta::test::runMessageLoopFor (1500);
+    std::cout << "second processor gone too: " << residentMegabytes() - before << " MB above one editor (heap in use: " << heapAbove()
+              << " MB above)\n";
+    first.closeEditor();
+    ta::test::runMessageLoopFor (1500);
+    std::cout << "every editor closed, one processor left: resident " << residentMegabytes() << " MB, heap in use " << heapInUseMegabytes()
+              << " MB\n";
+    first.openEditor();
     ta::test::runMessageLoopFor (500);
 
     AudioThread audio (*first.processor);
@@ -196,5 +264,15 @@ int main()
     std::cout << "meter repaint (" << area.getWidth() << " x " << area.getHeight() << " px): " << perPaintMs << " ms, at 60 Hz "
               << perPaintMs * 60.0 / 10.0 << " % of one core\n";
     std::cout << "editor at rest, total: " << 100.0 * cpu / seconds + perPaintMs * 6.0 << " % of one core\n";
+
+    // Everything closed: what the process gives back. The heap figure falls to what is still
+    // allocated; the resident one stays higher, as glibc keeps freed pages of its arenas mapped,
+    // and trimming returns only part of them (not the free tops of the worker threads' arenas).
+    first.close();
+    juce::ImageCache::releaseUnusedImages();
+    ta::test::runMessageLoopFor (500);
+    std::cout << "every editor and processor closed: resident " << residentMegabytes() << " MB, heap in use " << heapInUseMegabytes() << " MB";
+    malloc_trim (0);
+    std::cout << "; resident " << residentMegabytes() << " MB once the allocator has returned what it can\n";
     return 0;
 }

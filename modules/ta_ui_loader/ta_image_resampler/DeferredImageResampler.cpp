@@ -36,19 +36,30 @@ public:
 
         owner.resamplingFinished.store (false);
 
-        juce::OwnedArray<juce::Image> results;
-        for (const auto& source : sources)
+        auto set = owner.frameCache->find (sources, mask, width, height);
+        if (set == nullptr)
         {
-            if (shouldExit())
-                return jobHasFinished;
-            results.add (new juce::Image (resampleOne (source, mask, width, height)));
+            auto made = std::make_shared<ResampledFrameCache::FrameSet>();
+            made->sources = sources;
+            made->mask = mask;
+            made->width = width;
+            made->height = height;
+            made->frames.reserve (sources.size());
+            for (const auto& source : sources)
+            {
+                if (shouldExit())
+                    return jobHasFinished;
+                made->frames.push_back (resampleOne (source, mask, width, height));
+            }
+            set = owner.frameCache->add (std::move (made));
         }
 
         {
             const juce::ScopedLock sl (owner.imageLock);
-            owner.resampledImages.swapWith (results);
+            owner.resampled.swap (set);
             owner.resamplingFinished.store (true);
         }
+        set.reset(); // the superseded set, freed here if no other resampler shows it
 
         juce::MessageManager::callAsync ([safe = target]
                                          {
@@ -114,10 +125,9 @@ void DeferredImageResampler::waitForPendingJob() const
 std::vector<juce::Image> DeferredImageResampler::getResampledImages() const
 {
     const juce::ScopedLock sl (imageLock);
-    std::vector<juce::Image> copies;
-    for (auto* image : resampledImages)
-        copies.push_back (*image);
-    return copies;
+    if (resampled == nullptr)
+        return {};
+    return resampled->frames;
 }
 
 void DeferredImageResampler::componentMovedOrResized (juce::Component&, bool, bool wasResized)
@@ -196,8 +206,8 @@ void DeferredImageResampler::drawImage (juce::Graphics& g, int index)
     if (display != nullptr && resamplingFinished.load() && isUnitScale (display->scale))
     {
         const juce::ScopedLock sl (imageLock);
-        if (index < resampledImages.size() && resampledImages[index]->isValid())
-            g.drawImageAt (*resampledImages[index], 0, 0, false);
+        if (resampled != nullptr && index < (int) resampled->frames.size() && resampled->frames[(size_t) index].isValid())
+            g.drawImageAt (resampled->frames[(size_t) index], 0, 0, false);
         else
             drawNotice (g, "Resampling Failed");
         return;

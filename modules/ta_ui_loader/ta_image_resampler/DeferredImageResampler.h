@@ -11,6 +11,10 @@ namespace TarvikAudio::ImageResampler
 // size, frames and mask copied when it was queued, builds its results aside and swaps them in
 // under imageLock, which painting also takes. A resize or the destructor cancels this resampler's
 // own job and waits for it, so no job outlives its resampler or publishes a superseded size.
+//
+// Resampled sets are shared through the process's ResampledFrameCache: a job first asks it for
+// a set of the same frames, mask and size that another resampler already shows (the same face in
+// a second editor) and takes that one instead of making its own.
 class DeferredImageResampler : public juce::ComponentListener, public juce::Timer
 {
 public:
@@ -36,7 +40,8 @@ public:
     bool isJobPending() const;
     // Blocks until this resampler's job (if any) has finished; for tools and tests.
     void waitForPendingJob() const;
-    // Copies of the current resampled frames, taken under the painting lock.
+    // The current resampled frames, taken under the painting lock: handles on pixel data that other
+    // resamplers of the same frames and size may show too, so they are to be read, never drawn into.
     std::vector<juce::Image> getResampledImages() const;
 
     // The unscaled frames, filled by the owning component at construction.
@@ -58,11 +63,12 @@ private:
     static juce::Image resampleOne (const juce::Image& source, const juce::Image& mask, int width, int height);
     void drawNotice (juce::Graphics& g, const juce::String& text) const;
 
-    juce::OwnedArray<juce::Image> resampledImages;
-    mutable juce::CriticalSection imageLock; // guards resampledImages
+    ResampledFrameCache::SharedSet resampled; // null until the first job has published
+    mutable juce::CriticalSection imageLock;  // guards resampled
     juce::Image mask;
     std::atomic<bool> resamplingFinished { false };
     juce::Component& component;
+    juce::SharedResourcePointer<ResampledFrameCache> frameCache;
     juce::SharedResourcePointer<ImageResamplingThreadPool> threadPool;
     std::unique_ptr<ResamplingJob> job; // owned here, never by the pool
 
