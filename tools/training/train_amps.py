@@ -281,8 +281,9 @@ def train_one(task):
         if not best or score > best["score"]:
             best.update(score=score, label=label, state={k: v.clone() for k, v in model.state_dict().items()})
 
-    def run_phase(label, sources, n_steps, lr_peak, lr_end, warmup, phase_seed):
-        """Adam on per-window ESR; `sources` are (material, probability) pairs."""
+    def run_phase(label, sources, n_steps, lr_peak, lr_end, warmup, phase_seed, last_phase=True):
+        """Adam on per-window ESR; `sources` are (material, probability) pairs. Checkpoints
+        (--eval-every) are measured in the last phase only."""
         rng = np.random.default_rng(phase_seed)
         opt = torch.optim.Adam(model.parameters(), lr=lr_peak)
 
@@ -351,7 +352,7 @@ def train_one(task):
             if step % 50 == 0 or step == n_steps - 1:
                 say(f"{label} step {step:5d}  loss {loss.item():.4f}  smoothed {running:.4f}  "
                     f"lr {lr_at(step):.2e}  {time.time() - t0:.0f} s")
-            if eval_every and ((step + 1) % eval_every == 0 or step == n_steps - 1):
+            if eval_every and last_phase and ((step + 1) % eval_every == 0 or step == n_steps - 1):
                 checkpoint(f"{label} step {step + 1}")
 
     phase1 = os.path.join(out_dir, name + ".phase1.pt")
@@ -377,7 +378,7 @@ def train_one(task):
         model.load_state_dict(torch.load(phase1))
         say(f"phase 1 taken from {phase1}")
     else:
-        run_phase("phase 1", [(train, 1.0)], steps, opt_cfg["lr_peak"], lr_end, WARMUP, seed)
+        run_phase("phase 1", [(train, 1.0)], steps, opt_cfg["lr_peak"], lr_end, WARMUP, seed, phase2_steps <= 0)
         torch.save(model.state_dict(), phase1)
     # Phase 2: a fresh, gentler optimiser on half sustained material, so that steady
     # saturation (what a held note or a test tone shows) is learnt as well as plucks.
