@@ -266,20 +266,27 @@ def train_one(task):
         return run_model(sig, model, torch)
 
     def checkpoint(label):
-        """Measures the model as the report does and keeps the best state seen (the most
-        targets met, then the smallest distortion error against the chain, then the ESR)."""
+        """Measures the model as the report does and keeps its state (a few thousand floats)."""
         model.eval()
         r = evaluate(name, arch, chain, model_proc, in_min, in_max, val)
         model.train()
         c = r["checks"]
-        score = (int(c["monotone"]) + int(c["thd_match"]) + int(c["esr_knob1_ok"]),
-                 -max(abs(v) for v in c["thd_rel_err"]) + min(0.0, c["thd_min_step"] + FLAT_TOLERANCE),
-                 -r["esr_mean"])
         say(f"checkpoint {label}: THD min step {c['thd_min_step']:+.4f}, THD vs chain at .5/.75/1 "
             + " ".join(f"{v:+.0%}" for v in c["thd_rel_err"])
-            + f", ESR knob 1 {r['esr_per_knob'][-1]:.4f} mean {r['esr_mean']:.4f}, targets met {score[0]}")
-        if not best or score > best["score"]:
-            best.update(score=score, label=label, state={k: v.clone() for k, v in model.state_dict().items()})
+            + f", ESR knob 1 {r['esr_per_knob'][-1]:.4f} mean {r['esr_mean']:.4f}")
+        best[label] = (r, {k: v.clone() for k, v in model.state_dict().items()})
+
+    def best_checkpoint():
+        """The most targets met (the ESR target counts only where the mean ESR is within 25 % of the
+        lowest of all checkpoints), then the smallest distortion error against the chain, then the ESR."""
+        lowest = min(r["esr_mean"] for r, _ in best.values())
+
+        def score(r):
+            c = r["checks"]
+            met = int(c["monotone"]) + int(c["thd_match"]) + int(c["esr_knob1_ok"] and r["esr_mean"] <= 1.25 * lowest)
+            return (met, -max(abs(v) for v in c["thd_rel_err"]) + min(0.0, c["thd_min_step"] + FLAT_TOLERANCE),
+                    -r["esr_mean"])
+        return max(best, key=lambda label: score(best[label][0]))
 
     def run_phase(label, sources, n_steps, lr_peak, lr_end, warmup, phase_seed, last_phase=True):
         """Adam on per-window ESR; `sources` are (material, probability) pairs. Checkpoints
@@ -388,8 +395,9 @@ def train_one(task):
 
     # -- validation across the knob -------------------------------------------
     if best:
-        model.load_state_dict(best["state"])
-        say(f"kept the checkpoint after {best['label']}")
+        label = best_checkpoint()
+        model.load_state_dict(best[label][1])
+        say(f"kept the checkpoint after {label}")
     model.eval()
 
     result = evaluate(name, arch, chain, model_proc, in_min, in_max, val)
