@@ -199,15 +199,13 @@ TEST (Hollow450Config, EveryModelGivesBoundedOutputAndDistortionRisesWithTheKnob
     const auto tone = ta::test::sineVector (220.0, rate, (int) (rate * 0.5), 0.3f);
 
     // allowedFall: how much the harmonic distortion may drop from one knob step to the next.
-    // 0.005 counts as flat. The two lighter channel-2 models still ease off above knob 0.7 (see the
-    // table in tools/training/README.md); their bound is the largest fall of the committed files
-    // (0.042, 0.065) plus about 0.01, so that no retrained model gets worse unnoticed.
+    // 0.005 counts as flat.
     struct Case { const juce::Identifier* id; int selector; bool fast; double allowedFall; };
     const Case cases[] = {
         { &C::hollow450Ch1PedalId, 1, false, 0.005 },     { &C::hollow450Ch1NoPedalId, 0, false, 0.005 },
         { &C::hollow450Ch2PedalId, 3, false, 0.005 },     { &C::hollow450Ch2NoPedalId, 2, false, 0.005 },
         { &C::hollow450Ch1PedalPerfId, 1, true, 0.005 },  { &C::hollow450Ch1NoPedalPerfId, 0, true, 0.005 },
-        { &C::hollow450Ch2PedalPerfId, 3, true, 0.05 },   { &C::hollow450Ch2NoPedalPerfId, 2, true, 0.08 },
+        { &C::hollow450Ch2PedalPerfId, 3, true, 0.005 },  { &C::hollow450Ch2NoPedalPerfId, 2, true, 0.005 },
     };
 
     for (const auto& c : cases)

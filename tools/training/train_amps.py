@@ -222,6 +222,16 @@ def train_one(task):
     top_db = in_min + (in_max - in_min) * opt_cfg.get("top_knob", TOP_KNOB)
     lr_end = opt_cfg.get("lr_end", LR_END)
     windows = {n: torch.hann_window(n) for n in SPEC_SIZES}
+    teacher, teacher_share = None, opt_cfg.get("teacher_share", 1.0)
+    if opt_cfg.get("teacher"):
+        # Distillation: the full model of the same channel and pedal stands in for the chain
+        # as the target of a share of the examples (it is judged against the chain as always).
+        full = next(m[0] for m in MODELS if m[1] == "full" and m[2] == channel and m[3] == pedal)
+        teacher = wn.WaveNet.from_nam(wn.load_nam(os.path.join(opt_cfg["teacher"], full + ".nam")))
+        teacher.eval()
+        if teacher.receptive_field > rf:
+            raise RuntimeError(f"{name}: the teacher needs more history than the model sees")
+        say(f"targets from {opt_cfg['teacher']}/{full}.nam for a share {teacher_share} of the examples")
 
     def spectral_error(y, t):
         """Per-window squared error of STFT magnitudes over the target's energy, mean over
@@ -235,6 +245,7 @@ def train_one(task):
         return total / len(windows)
 
     band_weight = opt_cfg.get("band_weight", 0.0)
+    input_decay, free_mixins = opt_cfg.get("input_decay", 0.0), opt_cfg.get("free_mixins", 2)
     freqs = np.fft.rfftfreq(SEGMENT, 1.0 / ac.FS)
     edges = BAND_LOW_HZ * 2.0 ** (np.arange(0, BAND_COUNT + 1) / BAND_PER_OCTAVE)
     band_matrix = torch.from_numpy(np.stack([((freqs >= lo_) & (freqs < hi_)).astype(np.float32)
@@ -249,8 +260,37 @@ def train_one(task):
         floor = 1e-4 * pt.sum(dim=1, keepdim=True) / BAND_COUNT + ESR_FLOOR * SEGMENT
         return ((torch.log(py + floor) - torch.log(pt + floor)) ** 2).mean(dim=1)
 
-    def run_phase(label, sources, n_steps, lr_peak, lr_end, warmup, phase_seed):
-        """Adam on per-window ESR; `sources` are (material, probability) pairs."""
+    eval_every, best = opt_cfg.get("eval_every", 0), {}
+
+    def model_proc(sig):
+        return run_model(sig, model, torch)
+
+    def checkpoint(label):
+        """Measures the model as the report does and keeps its state (a few thousand floats)."""
+        model.eval()
+        r = evaluate(name, arch, chain, model_proc, in_min, in_max, val)
+        model.train()
+        c = r["checks"]
+        say(f"checkpoint {label}: THD min step {c['thd_min_step']:+.4f}, THD vs chain at .5/.75/1 "
+            + " ".join(f"{v:+.0%}" for v in c["thd_rel_err"])
+            + f", ESR knob 1 {r['esr_per_knob'][-1]:.4f} mean {r['esr_mean']:.4f}")
+        best[label] = (r, {k: v.clone() for k, v in model.state_dict().items()})
+
+    def best_checkpoint():
+        """The most targets met (the ESR target counts only where the mean ESR is within 25 % of the
+        lowest of all checkpoints), then the smallest distortion error against the chain, then the ESR."""
+        lowest = min(r["esr_mean"] for r, _ in best.values())
+
+        def score(r):
+            c = r["checks"]
+            met = int(c["monotone"]) + int(c["thd_match"]) + int(c["esr_knob1_ok"] and r["esr_mean"] <= 1.25 * lowest)
+            return (met, -max(abs(v) for v in c["thd_rel_err"]) + min(0.0, c["thd_min_step"] + FLAT_TOLERANCE),
+                    -r["esr_mean"])
+        return max(best, key=lambda label: score(best[label][0]))
+
+    def run_phase(label, sources, n_steps, lr_peak, lr_end, warmup, phase_seed, last_phase=True):
+        """Adam on per-window ESR; `sources` are (material, probability) pairs. Checkpoints
+        (--eval-every) are measured in the last phase only."""
         rng = np.random.default_rng(phase_seed)
         opt = torch.optim.Adam(model.parameters(), lr=lr_peak)
 
@@ -277,7 +317,11 @@ def train_one(task):
                 g = 10 ** (g_db / 20)
                 weights.append(1.0 + (top_weight if g_db >= top_db else 0.0))
                 seg = src[p - PRE_ROLL - win:p] * g
-                out = chain(seg)
+                if teacher is not None and rng.random() < teacher_share:
+                    with torch.no_grad():
+                        out = teacher(torch.from_numpy(np.asarray(seg[-win:], np.float32))[None])[0].numpy()
+                else:
+                    out = chain(seg)
                 xs.append(seg[-win:])
                 ts.append(out[-SEGMENT:])
             x = torch.from_numpy(np.asarray(xs, np.float32))
@@ -298,6 +342,15 @@ def train_one(task):
                 per_window = per_window + band_weight * band_error(y, t)
             w = torch.tensor(weights, dtype=per_window.dtype)
             loss = (w * per_window).sum() / w.sum()
+            if input_decay:
+                # The input reaches every layer linearly (through the residual path and the
+                # mixins), so at full gain every layer clips. Pulling the direct input paths of
+                # all but the first layers towards zero asks for a net shaped like the amp: the
+                # first layers clip, the later ones shape an already bounded signal.
+                direct = model.rechannel.weight.pow(2).sum()
+                for mixin in model.mixins[free_mixins:]:
+                    direct = direct + mixin.weight.pow(2).sum()
+                loss = loss + input_decay * direct
             opt.zero_grad()
             loss.backward()
             torch.nn.utils.clip_grad_norm_(model.parameters(), 1.0)
@@ -306,6 +359,8 @@ def train_one(task):
             if step % 50 == 0 or step == n_steps - 1:
                 say(f"{label} step {step:5d}  loss {loss.item():.4f}  smoothed {running:.4f}  "
                     f"lr {lr_at(step):.2e}  {time.time() - t0:.0f} s")
+            if eval_every and last_phase and ((step + 1) % eval_every == 0 or step == n_steps - 1):
+                checkpoint(f"{label} step {step + 1}")
 
     phase1 = os.path.join(out_dir, name + ".phase1.pt")
     if opt_cfg.get("init_from"):
@@ -330,7 +385,7 @@ def train_one(task):
         model.load_state_dict(torch.load(phase1))
         say(f"phase 1 taken from {phase1}")
     else:
-        run_phase("phase 1", [(train, 1.0)], steps, opt_cfg["lr_peak"], lr_end, WARMUP, seed)
+        run_phase("phase 1", [(train, 1.0)], steps, opt_cfg["lr_peak"], lr_end, WARMUP, seed, phase2_steps <= 0)
         torch.save(model.state_dict(), phase1)
     # Phase 2: a fresh, gentler optimiser on half sustained material, so that steady
     # saturation (what a held note or a test tone shows) is learnt as well as plucks.
@@ -339,10 +394,11 @@ def train_one(task):
                   seed + 100000)
 
     # -- validation across the knob -------------------------------------------
+    if best:
+        label = best_checkpoint()
+        model.load_state_dict(best[label][1])
+        say(f"kept the checkpoint after {label}")
     model.eval()
-
-    def model_proc(sig):
-        return run_model(sig, model, torch)
 
     result = evaluate(name, arch, chain, model_proc, in_min, in_max, val)
     report_lines(result, say)
@@ -471,6 +527,16 @@ def main():
                     help="continued training: share of examples from long, loud held notes")
     ap.add_argument("--band-weight", type=float, default=0.0,
                     help="weight of the band-energy term of the loss (log energies in half-octave bands)")
+    ap.add_argument("--teacher", help="folder of .nam files: the full model of the same channel and pedal gives "
+                    "the training targets instead of the chain (distillation)")
+    ap.add_argument("--teacher-share", type=float, default=1.0,
+                    help="share of examples whose targets come from --teacher (the rest from the chain)")
+    ap.add_argument("--input-decay", type=float, default=0.0,
+                    help="weight of a penalty on the squared direct input weights (rechannel and the mixins "
+                    "after the first --free-mixins layers)")
+    ap.add_argument("--free-mixins", type=int, default=2, help="layers whose input mixin --input-decay leaves alone")
+    ap.add_argument("--eval-every", type=int, default=0,
+                    help="measure the model every N steps and export the best checkpoint (0 = the last)")
     ap.add_argument("--seed-offset", type=int, default=0, help="added to every model's training seed")
     ap.add_argument("--report", action="store_true", help="only print the table of the last results in <out>")
     ap.add_argument("--evaluate", action="store_true",
@@ -502,7 +568,10 @@ def main():
                "in_scale_knob": args.in_scale_knob, "spec_weight": args.spec_weight, "pre_emphasis": args.pre_emphasis,
                "init_from": args.init_from and os.path.abspath(args.init_from), "lr_peak": args.lr_peak,
                "lr_end": args.lr_end, "top_knob": args.top_knob, "top_share": args.top_share,
-               "top_weight": args.top_weight, "loud_share": args.loud_share, "band_weight": args.band_weight}
+               "top_weight": args.top_weight, "loud_share": args.loud_share, "band_weight": args.band_weight,
+               "teacher": args.teacher and os.path.abspath(args.teacher), "teacher_share": args.teacher_share,
+               "input_decay": args.input_decay, "free_mixins": args.free_mixins,
+               "eval_every": args.eval_every}
     tasks = []
     for m in chosen:
         tasks.append({"model": m, "steps": args.steps or DEFAULT_STEPS[m[1]], "out": args.out,
