@@ -17,4 +17,17 @@ function(ta_precompile_shared_headers target)
     file(GLOB_RECURSE framework_sources "${module_path}/*.cpp")
     set_source_files_properties(${framework_sources} TARGET_DIRECTORY ${target}
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    if(TORVANE_SANITIZER)
+        # The sanitizer trees build the framework only to instrument it: unoptimised, its interface,
+        # hosting and file-format code compiles in about a third of the time. What every state load
+        # and every block runs (strings, XML, value trees, buffers, the convolution) stays at the
+        # tree's -O1 with our own code, so the checks and the fuzzer keep their pace.
+        set(hot_modules juce_core juce_data_structures juce_audio_basics juce_dsp)
+        foreach(source ${framework_sources})
+            get_filename_component(module ${source} NAME_WE)
+            if(NOT module IN_LIST hot_modules)
+                set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -O0)
+            endif()
+        endforeach()
+    endif()
 endfunction()
