@@ -1,0 +1,32 @@
+#include "TA_core.h"
+
+// The practice tools' windows, the panels and the editor frame: the module's third unit (see
+// TA_core.cpp).
+#include "tools/SVGImage.cpp"
+#include "tools/TunerComponentNames.cpp"
+#include "tools/TunerComponent.cpp"
+#include "tools/TunerPopupWindow.cpp"
+#include "tools/MetronomePopupParts.cpp"
+#include "tools/MetronomePopupWindow.cpp"
+#include "tools/MetronomeTrainerPopupWindow.cpp"
+#include "tools/MetronomeAnimatedIconButton.cpp"
+#include "tools/RecordingPopupWindow.cpp"
+#include "tools/ConfirmDeleteRecordingPopupWindow.cpp"
+#include "tools/RecordingFolderButton.cpp"
+#include "tools/RecRedCircleIndicator.cpp"
+
+#include "panels/TABurgerDropDownMenu.cpp"
+#include "panels/TAAboutWindow.cpp"
+#include "panels/TASettingsComponent.cpp"
+#include "panels/TAStandaloneInOutSettingsComponent.cpp"
+#include "panels/TATabbedSettingsWindow.cpp"
+#include "panels/TAPreferencesWindow.cpp"
+#include "panels/TAGateSettingsComponent.cpp"
+#include "panels/TAGateSettingsWindow.cpp"
+#include "panels/WebsiteNewsManager.cpp"
+
+#include "editor/TarvikEditorBase.cpp"
+#include "editor/TarvikEditorBase_Sizing.cpp"
+#include "editor/TarvikEditorBase_Popups.cpp"
+#include "editor/TarvikEditorBase_Settings.cpp"
+#include "editor/TarvikEditorBase_PracticeTools.cpp"
