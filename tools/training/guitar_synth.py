@@ -224,21 +224,21 @@ def open_chord_hz():
     return [note_hz(s, f) for s, f in OPEN_E_MAJOR]
 
 
-def tone_material(seconds=40.0):
-    """Sustained material for the second training phase: held tones, two-tone
-    pairs and ringing chords at picking levels up to a hot DI, where a model
-    otherwise learns decaying plucks far better than steady saturation."""
-    rng = np.random.default_rng(3003)
+def _held_material(seed, seconds, level_range_db, duration_range, single_below, pair_below):
+    """Held notes one after another: single tones (a share `single_below` of them), two-tone
+    pairs (up to a share `pair_below`) and ringing chords (the rest), at picking levels drawn from
+    `level_range_db` below the peak, each lasting a time drawn from `duration_range`."""
+    rng = np.random.default_rng(seed)
     n = int(seconds * FS)
     buf = np.zeros(n + FS * 4)
     pos = int(0.02 * FS)
     while pos < n:
         kind = rng.random()
-        level = PEAK_LEVEL * 10 ** (rng.uniform(-26, 0) / 20)
-        dur = rng.uniform(0.3, 1.0)
-        if kind < 0.6:
+        level = PEAK_LEVEL * 10 ** (rng.uniform(*level_range_db) / 20)
+        dur = rng.uniform(*duration_range)
+        if kind < single_below:
             add(buf, pos, held_tone(rng, dur, level))
-        elif kind < 0.75:
+        elif kind < pair_below:
             add(buf, pos, held_tone(rng, dur, level * 0.6))
             add(buf, pos, held_tone(rng, dur, level * 0.4))
         else:
@@ -247,31 +247,20 @@ def tone_material(seconds=40.0):
         pos += int((dur + rng.uniform(0.03, 0.15)) * FS)
     buf = buf[:n]
     return buf + NOISE_FLOOR * rng.standard_normal(n)
+
+
+def tone_material(seconds=40.0):
+    """Sustained material for the second training phase: held tones, two-tone pairs
+    and ringing chords at picking levels up to a hot DI, where a model
+    otherwise learns decaying plucks far better than steady saturation."""
+    return _held_material(3003, seconds, (-26, 0), (0.3, 1.0), 0.6, 0.75)
 
 
 def loud_tone_material(seconds=30.0):
     """Long held notes near the loudest picking (the top 8 dB): single tones over the
     guitar's range, two-tone pairs and ringing chords, 0.6 to 1.6 s each. With the gains of
     the top of the knob they are what a held note at full gain is made of."""
-    rng = np.random.default_rng(4004)
-    n = int(seconds * FS)
-    buf = np.zeros(n + FS * 4)
-    pos = int(0.02 * FS)
-    while pos < n:
-        kind = rng.random()
-        level = PEAK_LEVEL * 10 ** (rng.uniform(-8, 0) / 20)
-        dur = rng.uniform(0.6, 1.6)
-        if kind < 0.6:
-            add(buf, pos, held_tone(rng, dur, level))
-        elif kind < 0.8:
-            add(buf, pos, held_tone(rng, dur, level * 0.6))
-            add(buf, pos, held_tone(rng, dur, level * 0.4))
-        else:
-            for i, (s, f) in enumerate(chord_frets(rng)):
-                add(buf, pos + int(i * 0.008 * FS), pluck(rng, note_hz(s, f), dur + 0.4, level * 0.7))
-        pos += int((dur + rng.uniform(0.03, 0.15)) * FS)
-    buf = buf[:n]
-    return buf + NOISE_FLOOR * rng.standard_normal(n)
+    return _held_material(4004, seconds, (-8, 0), (0.6, 1.6), 0.6, 0.8)
 
 
 def make_material(train_seconds=75.0, val_seconds=12.0):

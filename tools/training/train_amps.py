@@ -67,31 +67,28 @@ def build_chain(channel, pedal, in_min, in_max, onset_knob):
     return ac.calibrate(chain, in_min, in_max, onset_knob)
 
 
-def loud_tones(out_dir):
-    """Long, loud held notes (see guitar_synth.loud_tone_material), once per output folder."""
-    path = os.path.join(out_dir, "loud_tones.npz")
+def cached_arrays(out_dir, file_name, make):
+    """The arrays `make()` returns (a dict of names to arrays), made once per output folder and
+    shared by the workers: written under a temporary name, then renamed, so a worker never reads
+    a half-written file."""
+    path = os.path.join(out_dir, file_name)
     if not os.path.exists(path):
         tmp = path + ".tmp.npz"
-        np.savez(tmp, tones=gs.loud_tone_material())
+        np.savez(tmp, **make())
         os.replace(tmp, path)
-    return np.load(path)["tones"]
+    return np.load(path)
+
+
+def loud_tones(out_dir):
+    """Long, loud held notes (see guitar_synth.loud_tone_material), once per output folder."""
+    return cached_arrays(out_dir, "loud_tones.npz", lambda: {"tones": gs.loud_tone_material()})["tones"]
 
 
 def material(out_dir):
     """Generated once per output folder and shared by the workers."""
-    path = os.path.join(out_dir, "material.npz")
-    if not os.path.exists(path):
-        train, val, listen = gs.make_material()
-        tmp = path + ".tmp.npz"
-        np.savez(tmp, train=train, val=val, listen=listen)
-        os.replace(tmp, path)
-    tones_path = os.path.join(out_dir, "tones.npz")
-    if not os.path.exists(tones_path):
-        tmp = tones_path + ".tmp.npz"
-        np.savez(tmp, tones=gs.tone_material())
-        os.replace(tmp, tones_path)
-    d = np.load(path)
-    return d["train"], d["val"], d["listen"], np.load(tones_path)["tones"]
+    d = cached_arrays(out_dir, "material.npz", lambda: dict(zip(("train", "val", "listen"), gs.make_material())))
+    tones = cached_arrays(out_dir, "tones.npz", lambda: {"tones": gs.tone_material()})["tones"]
+    return d["train"], d["val"], d["listen"], tones
 
 
 def write_wav(path, x, fs=96000):
