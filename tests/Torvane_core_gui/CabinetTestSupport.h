@@ -4,6 +4,7 @@
 #include "TemporaryFolder.h"
 #include "TestLogCapture.h"
 #include "BareProcessor.h"
+#include "WavFiles.h"
 
 namespace cabtest
 {
@@ -35,16 +36,6 @@ inline bool writeTestWav (const juce::File& file, double seconds)
     buffer.clear();
     for (int i = 0; i < juce::jmin (buffer.getNumSamples(), 256); ++i)
         buffer.setSample (0, i, 0.5f * std::pow (0.97f, (float) i));
-
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-    if (stream == nullptr)
-        return false;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 1, 24, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    return ta::test::writeWav (file, buffer, rate, 24);
 }
 } // namespace cabtest

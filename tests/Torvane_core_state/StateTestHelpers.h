@@ -4,6 +4,7 @@
 #include <TorvaneProcessor.h>
 #include "TestLogCapture.h"
 #include "TemporaryFolder.h"
+#include "WavFiles.h"
 
 #include <cmath>
 
@@ -112,20 +113,7 @@ inline juce::AudioBuffer<float> decayingNoise (int numChannels, int numSamples, 
     return buffer;
 }
 
-inline bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bits = 24)
-{
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        return false;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), bits, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-}
+using ta::test::writeWav;
 
 // A one-channel 32-bit WAV in the framework's byte-block text, as a state stores it.
 inline juce::String wavText (const juce::AudioBuffer<float>& buffer, double sampleRate)

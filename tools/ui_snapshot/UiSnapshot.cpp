@@ -17,6 +17,7 @@
 #include <TorvaneEditor.h>
 
 #include "MessageLoop.h"
+#include "WavFiles.h"
 
 #include <iostream>
 
@@ -42,14 +43,7 @@ juce::File makeImpulseResponseFolder()
         juce::AudioBuffer<float> ir (1, 2048);
         for (int i = 0; i < ir.getNumSamples(); ++i)
             ir.setSample (0, i, (random.nextFloat() * 2.0f - 1.0f) * std::exp (-0.005f * (float) i));
-        auto file = folder.getChildFile (name);
-        auto stream = std::unique_ptr<juce::OutputStream> (file.createOutputStream().release());
-        juce::WavAudioFormat wav;
-        if (auto writer = std::unique_ptr<juce::AudioFormatWriter> (wav.createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0)))
-        {
-            stream.release();
-            writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
-        }
+        ta::test::writeWav (folder.getChildFile (name), ir, 48000.0, 24);
     }
     return folder;
 }
