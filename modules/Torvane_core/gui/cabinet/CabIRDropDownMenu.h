@@ -35,19 +35,13 @@ public:
 
     void setAccessibilityTexts()
     {
-        const auto apply = [] (juce::Component& c, const ComponentNameRow& row)
-        {
-            c.setName (row.name);
-            c.setDescription (row.description);
-            c.setHelpText (row.helpText);
-        };
-        apply (*cab1Button, (*names)[24]);
+        (*names)[24].applyTo (*cab1Button);
         if (cab2Button != nullptr)
-            apply (*cab2Button, (*names)[25]);
+            (*names)[25].applyTo (*cab2Button);
         if (cab3Button != nullptr)
-            apply (*cab3Button, (*names)[26]);
-        apply (noCabButton, (*names)[27]);
-        apply (loadIrButton, (*names)[28]);
+            (*names)[26].applyTo (*cab3Button);
+        (*names)[27].applyTo (noCabButton);
+        (*names)[28].applyTo (loadIrButton);
     }
 
     // The left column, top to bottom: the stock cabinets, then "Load IR...".

@@ -68,8 +68,7 @@ public:
         juce::Logger::writeToLog ("Updating IR button icon");
         const auto value = processor.cabIrValue.load();
         juce::Logger::writeToLog ("Cab IR value: " + juce::String (value));
-        cabMenuButton.cabState = value;
-        cabMenuButton.repaint();
+        showCabStateOnButton (value);
         updateCabMenuComponents (panelButtonFor (value));
     }
 
@@ -176,11 +175,8 @@ public:
         if (! applied)
             return false;
 
-        cabMenuButton.cabState = 2;
-        cabMenuButton.repaint();
-        cabIrDropDownMenu.selectedCabinet = 2;
-        cabIrDropDownMenu.repaint();
-        cabIrDropDownMenu.resized();
+        showCabStateOnButton (2);
+        showCabinetInPanel (2);
         processor.cabIrValue.exchange (2);
         irSelector.setSelectedId (getSubmenuIdForIR(), juce::dontSendNotification);
         customIrItem.toggleButton.setButtonText (newFile.getFileName());
@@ -226,11 +222,7 @@ public:
         }
         else
         {
-            unsupportedFileTypePopup.setVisible (true);
-            if (unsupportedFileTypePopup.onWindowOpen)
-                unsupportedFileTypePopup.onWindowOpen();
-            if (placeComponents)
-                placeComponents();
+            showMessagePopup (unsupportedFileTypePopup);
         }
     }
 
@@ -257,11 +249,7 @@ public:
     void showCustomIrErrorPopup (juce::String message)
     {
         irErrorPopup.messageLabel.setText (message, juce::dontSendNotification);
-        irErrorPopup.setVisible (true);
-        if (irErrorPopup.onWindowOpen)
-            irErrorPopup.onWindowOpen();
-        if (placeComponents)
-            placeComponents();
+        showMessagePopup (irErrorPopup);
     }
 
     //==============================================================================
@@ -377,11 +365,8 @@ private:
         if (irSelector.isPopupActive())
             irSelector.hidePopup();
         processor.cabIrValue.exchange (value);
-        cabMenuButton.cabState = value;
-        cabMenuButton.repaint();
-        cabIrDropDownMenu.selectedCabinet = value;
-        cabIrDropDownMenu.repaint();
-        cabIrDropDownMenu.resized();
+        showCabStateOnButton (value);
+        showCabinetInPanel (value);
         irSelector.setSelectedId (selectorId, juce::dontSendNotification);
         customIrItem.toggleButton.setToggleState (false, juce::dontSendNotification);
         updateCabMenuComponents (button);
@@ -392,10 +377,32 @@ private:
         if (irSelector.isPopupActive())
             irSelector.hidePopup();
         openCustomIrFileBrowser();
-        cabIrDropDownMenu.selectedCabinet = 2;
+        showCabinetInPanel (2);
+        updateCabMenuComponents (cabIrDropDownMenu.loadIrButton);
+    }
+
+    void showCabStateOnButton (int value)
+    {
+        cabMenuButton.cabState = value;
+        cabMenuButton.repaint();
+    }
+
+    // The panel's logo and layout follow the chosen cabinet.
+    void showCabinetInPanel (int value)
+    {
+        cabIrDropDownMenu.selectedCabinet = value;
         cabIrDropDownMenu.repaint();
         cabIrDropDownMenu.resized();
-        updateCabMenuComponents (cabIrDropDownMenu.loadIrButton);
+    }
+
+    // A message pop-up shown over the editor, which then lays out its pop-ups.
+    void showMessagePopup (DelvinInfoPopupWindow& popup)
+    {
+        popup.setVisible (true);
+        if (popup.onWindowOpen)
+            popup.onWindowOpen();
+        if (placeComponents)
+            placeComponents();
     }
 
     PanelButton* panelButtonFor (int value) const
