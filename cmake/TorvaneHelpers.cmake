@@ -33,12 +33,19 @@ function(_ta_test_main_target)
     _ta_test_settings(torvane_test_main)
 endfunction()
 
-function(_ta_test_settings name)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
-    target_link_libraries(${name} PRIVATE torvane_shared_code_usage GTest::gtest GTest::gmock)
+# What every program on the shared code needs: the library, and where the sources and the
+# shared fixtures are.
+function(_ta_shared_code_settings name)
+    target_link_libraries(${name} PRIVATE torvane_shared_code_usage)
     target_compile_definitions(${name} PRIVATE
         TORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TORVANE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+endfunction()
+
+function(_ta_test_settings name)
+    _ta_shared_code_settings(${name})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
 endfunction()
 
 # ta_add_gtest(<name> [NEEDS_DISPLAY] <sources...> [ENVIRONMENT <var=value...>]): one GoogleTest executable linked against the
@@ -76,10 +83,7 @@ function(ta_add_tool name)
         _ta_test_settings(${name})
         target_precompile_headers(${name} REUSE_FROM torvane_test_pch)
     else()
-        target_link_libraries(${name} PRIVATE torvane_shared_code_usage)
-        target_compile_definitions(${name} PRIVATE
-            TORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-            TORVANE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+        _ta_shared_code_settings(${name})
     endif()
 endfunction()
 
