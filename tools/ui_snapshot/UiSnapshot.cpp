@@ -11,73 +11,34 @@
 //
 // Parameter values are given in the parameter's own units ("Bypass=0" powers the amp off,
 // "Channel=1" picks the second channel). A view prepares what is open on top of the face;
-// "main" (the default) shows the face alone, "cab" the cabinet selector open. Later windows add
-// their own views to `views()`.
+// "main" (the default) shows the face alone, "cab" the cabinet selector open. Each window registers
+// its own views in a file under views/ (SnapshotViews.h); words after the view's name that are no
+// option are handed to the view (e.g. which module's editor).
 #include <TorvaneProcessor.h>
 #include <TorvaneEditor.h>
 
 #include "MessageLoop.h"
-#include "WavFiles.h"
+#include "SnapshotViews.h"
 
 #include <iostream>
 
+namespace ta::snapshot
+{
+std::map<juce::String, View>& viewRegistry()
+{
+    static std::map<juce::String, View> registry;
+    return registry;
+}
+
+juce::StringArray& viewArguments()
+{
+    static juce::StringArray arguments;
+    return arguments;
+}
+} // namespace ta::snapshot
+
 namespace
 {
-// `prepare` runs before the message loop settles; `beforeSnapshot`, when set, right before the
-// picture is taken (for what the settling loop would close, such as an open pop-up list).
-struct View
-{
-    std::function<void (TorvaneEditor&)> prepare;
-    std::function<void (TorvaneEditor&)> beforeSnapshot = {};
-};
-
-// A folder of generated impulse responses (short decaying noise) for the cabinet view.
-juce::File makeImpulseResponseFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ui_snapshot_irs").getChildFile ("My IRs");
-    folder.deleteRecursively();
-    folder.createDirectory();
-    juce::Random random (450);
-    for (auto name : { "Closed back 4x12 - dynamic mic on the cone edge.wav", "Open back 2x12 - ribbon.wav", "Studio 1x12.wav" })
-    {
-        juce::AudioBuffer<float> ir (1, 2048);
-        for (int i = 0; i < ir.getNumSamples(); ++i)
-            ir.setSample (0, i, (random.nextFloat() * 2.0f - 1.0f) * std::exp (-0.005f * (float) i));
-        ta::test::writeWav (folder.getChildFile (name), ir, 48000.0, 24);
-    }
-    return folder;
-}
-
-std::map<juce::String, View> views()
-{
-    return {
-        { "main", { [] (TorvaneEditor&) {} } },
-        // The cabinet selector open, with a user impulse response loaded from a folder of three.
-        { "cab",
-          { [] (TorvaneEditor& editor)
-            {
-                const auto folder = makeImpulseResponseFolder();
-                // "Load IR..." as the user clicks it; the chooser's answer is handed over directly.
-                editor.cabIrSelection.launchFileChooser = [] (juce::FileChooser&, int, auto) {};
-                editor.cabIrDropDownMenu.loadIrButton.onClick();
-                editor.cabIrSelection.handleChooserResult (folder.getChildFile ("Closed back 4x12 - dynamic mic on the cone edge.wav"));
-            },
-            [] (TorvaneEditor& editor)
-            {
-                editor.irSelector.showPopup();
-                ta::test::dispatchPendingMessages();
-                juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ui_snapshot_irs").deleteRecursively();
-            } } },
-        // The meters showing a signal: input -6 and -12 dB, output 0 dB (with its clip lamp) and -20 dB.
-        { "meters",
-          { [] (TorvaneEditor& editor)
-            {
-                editor.ampProcessor.outputClipL.store (true);
-                editor.setMeterLevels (0.5f, 0.25f, 1.0f, 0.1f, 0.0f);
-            } } },
-    };
-}
-
 int fail (const juce::String& message)
 {
     std::cerr << message << "\n";
@@ -138,12 +99,14 @@ int main (int argc, char** argv)
             zoom = juce::jlimit (0.1f, 16.0f, next().getFloatValue());
         else if (a == "--out")
             out = next();
+        else if (! a.startsWith ("--"))
+            ta::snapshot::viewArguments().add (a);
         else
             return fail ("unknown argument: " + a);
     }
     if (out.isEmpty())
         return fail ("usage: ui_snapshot [--standalone] [--width N] [--param ID=value ...] [--view NAME] [--settle MS] [--crop X,Y,W,H] [--zoom Z] --out FILE.png");
-    const auto allViews = views();
+    const auto& allViews = ta::snapshot::viewRegistry();
     const auto view = allViews.find (viewName);
     if (view == allViews.end())
         return fail ("unknown view: " + viewName);
@@ -183,7 +146,11 @@ int main (int argc, char** argv)
     if (view->second.beforeSnapshot)
         view->second.beforeSnapshot (*editor);
 
-    auto area = editor->getLocalBounds();
+    juce::Component* target = editor.get();
+    if (view->second.target)
+        if (auto* c = view->second.target (*editor))
+            target = c;
+    auto area = target->getLocalBounds();
     if (crop.isNotEmpty())
     {
         const auto v = juce::StringArray::fromTokens (crop, ",", {});
@@ -191,7 +158,7 @@ int main (int argc, char** argv)
             return fail ("--crop needs X,Y,W,H");
         area = area.getIntersection ({ v[0].getIntValue(), v[1].getIntValue(), v[2].getIntValue(), v[3].getIntValue() });
     }
-    const auto image = editor->createComponentSnapshot (area, true, zoom);
+    const auto image = target->createComponentSnapshot (area, true, zoom);
     juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (out));
     file.deleteFile();
     juce::FileOutputStream stream (file);
