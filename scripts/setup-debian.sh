@@ -9,6 +9,7 @@ PKGS=(
   libflac-dev libvorbis-dev libogg-dev
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libfreetype-dev libfontconfig1-dev libasound2-dev libjpeg-dev libpng-dev zlib1g-dev
+  libjack-jackd2-dev  # JACK in the standalone application (the library itself is loaded at run time)
   libeigen3-dev nlohmann-json3-dev
   googletest libgtest-dev
   xvfb xauth  # xvfb brings xvfb-run, under which the component tests run

@@ -95,11 +95,16 @@
 #include "panels/TAAboutWindow.h"
 #include "panels/TASettingsSectionComponent.h"
 #include "panels/TASettingsComponent.h"
+#include "panels/AudioDeviceSettingsPanel.h"
+#include "panels/TADeviceSelector.h"
 #include "panels/TAStandaloneInOutSettingsComponent.h"
 #include "panels/TATabbedSettingsWindow.h"
 #include "panels/TAPreferencesWindow.h"
 #include "panels/TAGateSettingsComponent.h"
 #include "panels/TAGateSettingsWindow.h"
 #include "panels/WebsiteNewsManager.h"
+
+#include "standalone/TarvikStandalonePluginHolder.h"
+#include "standalone/TarvikStandaloneFilterWindow.h"
 
 #include "editor/TarvikEditorBase.h"

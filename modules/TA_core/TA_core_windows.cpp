@@ -18,12 +18,17 @@
 #include "panels/TABurgerDropDownMenu.cpp"
 #include "panels/TAAboutWindow.cpp"
 #include "panels/TASettingsComponent.cpp"
+#include "panels/AudioDeviceSettingsPanel.cpp"
+#include "panels/TADeviceSelector.cpp"
 #include "panels/TAStandaloneInOutSettingsComponent.cpp"
 #include "panels/TATabbedSettingsWindow.cpp"
 #include "panels/TAPreferencesWindow.cpp"
 #include "panels/TAGateSettingsComponent.cpp"
 #include "panels/TAGateSettingsWindow.cpp"
 #include "panels/WebsiteNewsManager.cpp"
+
+#include "standalone/TarvikStandalonePluginHolder.cpp"
+#include "standalone/TarvikStandaloneFilterWindow.cpp"
 
 #include "editor/TarvikEditorBase.cpp"
 #include "editor/TarvikEditorBase_Sizing.cpp"

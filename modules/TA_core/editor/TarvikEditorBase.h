@@ -117,6 +117,8 @@ public:
     void openManual();
     static juce::File getManualFile();
     void setupStandaloneSettingWindow();
+    // The plug-in holder of the standalone application's window, when there is one on the desktop.
+    static juce::TarvikStandalonePluginHolder* findStandalonePluginHolder();
     void checkStandaloneSettingsSetup();
 
     //==============================================================================

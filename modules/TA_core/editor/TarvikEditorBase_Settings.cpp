@@ -76,8 +76,23 @@ void TarvikEditorBase::setupSettingsWindowLambdas()
 
     tabbedSettingsWindow.onWindowOpen = [this] { openWithBit (standaloneSettingsMode); };
     tabbedSettingsWindow.onWindowClose = [this] { closeWithBit (standaloneSettingsMode); };
-    // The standalone application's own window, with its "Audio Settings..." action, is not part
-    // of this build: the stock window of the framework is used, so there is nothing to attach.
+
+    // The window's "Audio Settings..." entry and its strip's "Settings" button open this window.
+    if (auto* holder = findStandalonePluginHolder())
+        holder->onSettingsRequested = [safe = juce::Component::SafePointer<TarvikEditorBase> (this)]
+        {
+            if (auto* editor = safe.getComponent())
+                editor->openStandaloneSettingsWindow();
+        };
+}
+
+juce::TarvikStandalonePluginHolder* TarvikEditorBase::findStandalonePluginHolder()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::TarvikStandaloneFilterWindow*> (desktop.getComponent (i)))
+            return window->getPluginHolder();
+    return nullptr;
 }
 
 TASettingsComponent& TarvikEditorBase::getCurrentSettingsComponent()
@@ -180,8 +195,28 @@ void TarvikEditorBase::openManual()
 
 void TarvikEditorBase::setupStandaloneSettingWindow()
 {
-    // The standalone window with the plug-in holder is not part of this build (see
-    // setupSettingsWindowLambdas): no holder, so no device page to attach.
+    auto* holder = findStandalonePluginHolder();
+    if (holder == nullptr || holder->processor == nullptr)
+        return;
+
+    auto defaultIns = 0, defaultOuts = 0;
+    if (holder->channelConfiguration.size() > 0)
+    {
+        defaultIns = juce::jmax (0, (int) holder->channelConfiguration[0].numIns);
+        defaultOuts = juce::jmax (0, (int) holder->channelConfiguration[0].numOuts);
+    }
+
+    auto& processor = *holder->processor;
+    const auto channelsOf = [&processor] (bool isInput, int fallback)
+    {
+        if (auto* bus = processor.getBus (isInput, 0))
+            return juce::jmax (0, bus->getDefaultLayout().size());
+        return fallback;
+    };
+    const auto ins = channelsOf (true, defaultIns);
+    const auto outs = channelsOf (false, defaultOuts);
+
+    tabbedSettingsWindow.getInOutSettingsComponent().setup (holder->deviceManager, ins, outs, holder->shouldMuteInput);
 }
 
 void TarvikEditorBase::checkStandaloneSettingsSetup()

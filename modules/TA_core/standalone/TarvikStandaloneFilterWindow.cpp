@@ -1,0 +1,353 @@
+namespace juce
+{
+TarvikStandaloneFilterWindow::TarvikStandaloneFilterWindow (const String& title, Colour backgroundColour, PropertySet* settingsToUse,
+                                                            bool takeOwnershipOfSettings, const String& preferredDefaultDeviceName,
+                                                            const AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions,
+                                                            const Array<PluginInOuts>& constrainToConfiguration,
+                                                            bool autoOpenMidiDevices)
+    : DocumentWindow (title, backgroundColour, DocumentWindow::minimiseButton | DocumentWindow::closeButton)
+{
+    setTitleBarButtonsRequired (DocumentWindow::minimiseButton | DocumentWindow::closeButton, false);
+
+    Component::addAndMakeVisible (optionsButton);
+    optionsButton.addListener (this);
+    optionsButton.setTriggeredOnMouseDown (true);
+
+    pluginHolder = std::make_unique<TarvikStandalonePluginHolder> (settingsToUse, takeOwnershipOfSettings, preferredDefaultDeviceName,
+                                                                   preferredSetupOptions, constrainToConfiguration,
+                                                                   autoOpenMidiDevices);
+
+    setContentOwned (new MainContentComponent (*this), true);
+
+    if (auto* props = pluginHolder->settings.get())
+    {
+        const auto x = props->getIntValue (windowXKey, -100);
+        const auto y = props->getIntValue (windowYKey, -100);
+
+        if (x != -100 && y != -100)
+            setBoundsConstrained ({ x, y, getWidth(), getHeight() });
+        else
+            centreWithSize (getWidth(), getHeight());
+    }
+    else
+    {
+        centreWithSize (getWidth(), getHeight());
+    }
+
+    if (auto* processor = getAudioProcessor())
+        if (auto* editor = processor->getActiveEditor())
+            setResizable (editor->isResizable(), false);
+}
+
+TarvikStandaloneFilterWindow::~TarvikStandaloneFilterWindow()
+{
+    if (auto* props = pluginHolder->settings.get())
+    {
+        props->setValue (windowXKey, getX());
+        props->setValue (windowYKey, getY());
+    }
+
+    pluginHolder->player.setProcessor (nullptr);
+    clearContentComponent();
+    pluginHolder = nullptr;
+}
+
+void TarvikStandaloneFilterWindow::resetToDefaultState()
+{
+    // The device manager stays open as it is: only the processor and its editor are rebuilt.
+    pluginHolder->player.setProcessor (nullptr);
+    clearContentComponent();
+    pluginHolder->deletePlugin();
+
+    if (auto* props = pluginHolder->settings.get())
+        props->removeValue (TarvikStandalonePluginHolder::filterStateKey);
+
+    pluginHolder->createPlugin();
+    setContentOwned (new MainContentComponent (*this), true);
+    pluginHolder->player.setProcessor (pluginHolder->processor.get());
+}
+
+void TarvikStandaloneFilterWindow::closeButtonPressed()
+{
+    pluginHolder->savePluginState();
+    JUCEApplicationBase::quit();
+}
+
+void TarvikStandaloneFilterWindow::handleMenuResult (int result)
+{
+    switch (result)
+    {
+        case 1:
+            if (pluginHolder->onSettingsRequested)
+                pluginHolder->onSettingsRequested();
+            break;
+        case 2: pluginHolder->askUserToSaveState ({}); break;
+        case 3: pluginHolder->askUserToLoadState ({}); break;
+        case 4: resetToDefaultState(); break;
+        default: break;
+    }
+}
+
+void TarvikStandaloneFilterWindow::menuCallback (int result, TarvikStandaloneFilterWindow* window)
+{
+    if (window != nullptr && result != 0)
+        window->handleMenuResult (result);
+}
+
+void TarvikStandaloneFilterWindow::resized()
+{
+    DocumentWindow::resized();
+    optionsButton.setBounds (8, 6, 60, getTitleBarHeight() - 8);
+}
+
+void TarvikStandaloneFilterWindow::buttonClicked (Button*)
+{
+    PopupMenu m;
+    m.addItem (1, TRANS ("Audio Settings..."));
+    m.addSeparator();
+    m.addItem (2, TRANS ("Save current state..."));
+    m.addItem (3, TRANS ("Load a saved state..."));
+    m.addSeparator();
+    m.addItem (4, TRANS ("Reset to default state"));
+
+    m.showMenuAsync (PopupMenu::Options().withTargetComponent (&optionsButton),
+                     ModalCallbackFunction::forComponent (menuCallback, this));
+}
+
+//==============================================================================
+TarvikStandaloneFilterWindow::MainContentComponent::MainContentComponent (TarvikStandaloneFilterWindow& filterWindow)
+    : owner (filterWindow), notification (this)
+{
+    if (auto* processor = owner.getAudioProcessor())
+        editor.reset (processor->hasEditor() ? processor->createEditorIfNeeded() : new GenericAudioProcessorEditor (*processor));
+
+    notificationShown = false;
+
+    if (editor != nullptr)
+    {
+        editor->addComponentListener (this);
+        componentMovedOrResized (*editor, false, true);
+        addAndMakeVisible (editor.get());
+    }
+
+    addChildComponent (notification);
+
+    auto& holder = *owner.pluginHolder;
+    if (holder.feedbackLoopPossible)
+    {
+        holder.shouldMuteInput.addListener (this);
+        notificationShown = true;
+        inputMutedChanged ((bool) holder.shouldMuteInput.getValue());
+    }
+    else
+    {
+        inputMutedChanged (false);
+    }
+}
+
+TarvikStandaloneFilterWindow::MainContentComponent::~MainContentComponent()
+{
+    owner.pluginHolder->shouldMuteInput.removeListener (this);
+
+    if (editor != nullptr)
+    {
+        editor->removeComponentListener (this);
+        if (auto* processor = owner.getAudioProcessor())
+            processor->editorBeingDeleted (editor.get());
+        editor = nullptr;
+    }
+}
+
+int TarvikStandaloneFilterWindow::MainContentComponent::getNotificationHeight() const
+{
+    if (editor == nullptr || ! notification.inputMuted)
+        return 0;
+
+    return (int) (0.04 * editor->getHeight());
+}
+
+void TarvikStandaloneFilterWindow::MainContentComponent::setResizeLimitsForEditor (int extraHeight)
+{
+    if (auto* constrainer = editor->getConstrainer())
+    {
+        const auto border = owner.getContentComponentBorder();
+        const auto menuBarHeight = owner.getLookAndFeel().getDefaultMenuBarHeight();
+
+        owner.setResizeLimits (jmax (10, constrainer->getMinimumWidth() + border.getLeftAndRight()),
+                               jmax (10, constrainer->getMinimumHeight() + extraHeight + menuBarHeight + 4),
+                               constrainer->getMaximumWidth() + border.getLeftAndRight(),
+                               constrainer->getMaximumHeight() + extraHeight + menuBarHeight + 4);
+    }
+}
+
+void TarvikStandaloneFilterWindow::MainContentComponent::inputMutedChanged (bool muted)
+{
+    notificationShown = true;
+    notification.setVisible (true);
+    notification.inputMuted = muted;
+    notification.notification.setText (muted ? TRANS ("Input muted to avoid feedback") : String(), dontSendNotification);
+    notification.repaint();
+
+    if (editor == nullptr)
+        return;
+
+    const auto extra = getNotificationHeight();
+    const auto size = getLocalArea (editor.get(), editor->getLocalBounds());
+
+    setResizeLimitsForEditor (extra);
+
+    setSize (size.getWidth(), size.getHeight() + extra);
+    resized();
+    notification.resized();
+}
+
+void TarvikStandaloneFilterWindow::MainContentComponent::resized()
+{
+    if (editor == nullptr)
+        return;
+
+    const auto extra = getNotificationHeight();
+    setResizeLimitsForEditor (extra);
+
+    auto r = getLocalBounds();
+
+    if (notificationShown)
+    {
+        if (notification.inputMuted)
+            notification.setBounds (r.removeFromTop (jmin (r.getHeight(), extra)));
+        else
+            notification.setBounds (0, 0, 1, 1);
+    }
+
+    const auto newPos = r.getTopLeft().toFloat().transformedBy (editor->getTransform().inverted());
+    editor->setBoundsConstrained (editor->getLocalArea (this, r.toFloat()).withPosition (newPos).toNearestInt());
+}
+
+void TarvikStandaloneFilterWindow::MainContentComponent::valueChanged (Value& value)
+{
+    inputMutedChanged ((bool) value.getValue());
+}
+
+void TarvikStandaloneFilterWindow::MainContentComponent::buttonClicked (Button*)
+{
+    if (owner.pluginHolder->onSettingsRequested)
+        owner.pluginHolder->onSettingsRequested();
+}
+
+void TarvikStandaloneFilterWindow::MainContentComponent::componentMovedOrResized (Component&, bool, bool)
+{
+    if (editor == nullptr)
+        return;
+
+    const auto rect = getLocalArea (editor.get(), editor->getLocalBounds());
+    setSize (rect.getWidth(), rect.getHeight() + getNotificationHeight());
+}
+
+//==============================================================================
+TarvikStandaloneFilterWindow::MainContentComponent::NotificationArea::NotificationArea (Button::Listener* settingsButtonListener)
+{
+    setOpaque (false);
+    notification.setColour (Label::textColourId, Colours::black);
+    settingsButton.setButtonText (TRANS ("Settings"));
+    settingsButton.addListener (settingsButtonListener);
+
+    addAndMakeVisible (notification);
+    addAndMakeVisible (settingsButton);
+}
+
+TarvikStandaloneFilterWindow::MainContentComponent::NotificationArea::~NotificationArea() = default;
+
+void TarvikStandaloneFilterWindow::MainContentComponent::NotificationArea::paint (Graphics& g)
+{
+    if (inputMuted)
+        g.fillAll (Colour (250, 250, 210));
+}
+
+void TarvikStandaloneFilterWindow::MainContentComponent::NotificationArea::resized()
+{
+    const auto r = getLocalBounds();
+    const auto m = (int) (0.1 * r.getHeight());
+    auto inner = Rectangle<int> (r.getX() + m, r.getY() + m, jmax (0, r.getWidth() - 2 * m), jmax (0, r.getHeight() - 2 * m));
+
+    if (inputMuted)
+    {
+        const auto buttonWidth = jmin (inner.getWidth(), (int) (3.3 * inner.getHeight()));
+        settingsButton.setBounds (inner.removeFromRight (buttonWidth));
+    }
+
+    notification.setBounds (inner);
+    notification.setFont (Font (0.7f * (float) inner.getHeight()));
+}
+
+//==============================================================================
+TarvikStandaloneFilterApp::TarvikStandaloneFilterApp()
+{
+    PluginHostType::jucePlugInClientCurrentWrapperType = AudioProcessor::wrapperType_Standalone;
+    appProperties.setStorageParameters (getPropertiesOptions());
+}
+
+TarvikStandaloneFilterApp::~TarvikStandaloneFilterApp() = default;
+
+PropertiesFile::Options TarvikStandaloneFilterApp::getPropertiesOptions()
+{
+    PropertiesFile::Options options;
+    options.applicationName = "Torvane - KRV 450";
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework would put it under the home folder itself; an absolute folder places it
+    // beside "Settings.xml" in the configuration folder ($XDG_CONFIG_HOME honoured).
+    options.folderName = SettingsManager::getDefaultSettingsFile().getParentDirectory().getFullPathName();
+   #else
+    options.folderName = String ("Tarvik Audio") + File::getSeparatorString() + "Torvane - KRV 450";
+   #endif
+    return options;
+}
+
+TarvikStandaloneFilterWindow* TarvikStandaloneFilterApp::createWindow()
+{
+    return new TarvikStandaloneFilterWindow (getApplicationName(),
+                                             LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
+                                             appProperties.getUserSettings(), false, {}, nullptr, {}, false);
+}
+
+void TarvikStandaloneFilterApp::initialise (const String&)
+{
+    mainWindow.reset (createWindow());
+    mainWindow->setUsingNativeTitleBar (true);
+    mainWindow->setVisible (true);
+}
+
+void TarvikStandaloneFilterApp::shutdown()
+{
+    mainWindow = nullptr;
+    appProperties.saveIfNeeded();
+}
+
+void TarvikStandaloneFilterApp::systemRequestedQuit()
+{
+    if (mainWindow != nullptr)
+        mainWindow->pluginHolder->savePluginState();
+
+    if (ModalComponentManager::getInstance()->cancelAllModalComponents())
+    {
+        Timer::callAfterDelay (100, []
+                               {
+                                   if (auto* app = JUCEApplicationBase::getInstance())
+                                       app->systemRequestedQuit();
+                               });
+    }
+    else
+    {
+        quit();
+    }
+}
+} // namespace juce
+
+#if JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP && JucePlugin_Build_Standalone
+juce::JUCEApplicationBase* juce_CreateApplication();
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new juce::TarvikStandaloneFilterApp();
+}
+#endif

@@ -1,0 +1,121 @@
+#pragma once
+
+namespace juce
+{
+// The standalone application's main window: it owns the plug-in holder and shows the processor's
+// editor, with a thin strip above it while the input is muted to avoid feedback. The window uses
+// the system's title bar, which leaves the options button without height, and remembers where it
+// was ("windowX", "windowY").
+class TarvikStandaloneFilterWindow : public DocumentWindow,
+                                     public Button::Listener
+{
+public:
+    using PluginInOuts = TarvikStandalonePluginHolder::PluginInOuts;
+
+    inline static const String windowXKey { "windowX" };
+    inline static const String windowYKey { "windowY" };
+
+    TarvikStandaloneFilterWindow (const String& title, Colour backgroundColour, PropertySet* settingsToUse,
+                                  bool takeOwnershipOfSettings, const String& preferredDefaultDeviceName = String(),
+                                  const AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions = nullptr,
+                                  const Array<PluginInOuts>& constrainToConfiguration = {},
+                                  bool autoOpenMidiDevices = false);
+    ~TarvikStandaloneFilterWindow() override;
+
+    AudioProcessor* getAudioProcessor() const noexcept { return pluginHolder->processor.get(); }
+    AudioDeviceManager& getDeviceManager() const noexcept { return pluginHolder->deviceManager; }
+    virtual TarvikStandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }
+
+    // Rebuilds processor and editor with the default state; the devices are not touched.
+    void resetToDefaultState();
+
+    void closeButtonPressed() override;
+    void handleMenuResult (int result);
+    static void menuCallback (int result, TarvikStandaloneFilterWindow* window);
+
+    void resized() override;
+    void buttonClicked (Button*) override;
+
+    // The content: the strip and the editor below it.
+    class MainContentComponent : public Component,
+                                 public Value::Listener,
+                                 public Button::Listener,
+                                 public ComponentListener
+    {
+    public:
+        explicit MainContentComponent (TarvikStandaloneFilterWindow& filterWindow);
+        ~MainContentComponent() override;
+
+        // Shows the strip with its text and height while muted, or without either.
+        void inputMutedChanged (bool muted);
+
+        void resized() override;
+        void valueChanged (Value&) override;
+        void buttonClicked (Button*) override;
+        void componentMovedOrResized (Component&, bool wasMoved, bool wasResized) override;
+
+        // The strip's height for the editor's current height (0 while the input is live).
+        int getNotificationHeight() const;
+
+        // The strip that says the input is muted, with a button that opens the settings.
+        class NotificationArea : public Component
+        {
+        public:
+            explicit NotificationArea (Button::Listener* settingsButtonListener);
+            ~NotificationArea() override;
+
+            void paint (Graphics&) override;
+            void resized() override;
+
+            bool inputMuted = true;
+            Label notification { "notification", "Input muted to avoid feedback loop" };
+            TextButton settingsButton { "Settings" };
+        };
+
+        TarvikStandaloneFilterWindow& owner;
+        NotificationArea notification;
+        std::unique_ptr<AudioProcessorEditor> editor;
+        bool notificationShown = false;
+
+    private:
+        void setResizeLimitsForEditor (int extraHeight);
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
+    };
+
+    MainContentComponent* getMainContent() const { return dynamic_cast<MainContentComponent*> (getContentComponent()); }
+
+    std::unique_ptr<TarvikStandalonePluginHolder> pluginHolder;
+    TextButton optionsButton { "Options" };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvikStandaloneFilterWindow)
+};
+
+// The application object of the standalone build: one instance, its properties file beside the
+// plug-in's settings file, the main window, and the state saved on quit.
+class TarvikStandaloneFilterApp : public JUCEApplication
+{
+public:
+    TarvikStandaloneFilterApp();
+    ~TarvikStandaloneFilterApp() override;
+
+    // The properties file: "Torvane - KRV 450.settings" in the maker's folder of the product,
+    // the folder of the plug-in's "Settings.xml".
+    static PropertiesFile::Options getPropertiesOptions();
+
+    const String getApplicationName() override { return "Torvane - KRV 450"; }
+    const String getApplicationVersion() override { return "1.0.246"; }
+    bool moreThanOneInstanceAllowed() override { return false; }
+    void anotherInstanceStarted (const String&) override {}
+
+    virtual TarvikStandaloneFilterWindow* createWindow();
+
+    void initialise (const String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+    ApplicationProperties appProperties;
+    std::unique_ptr<TarvikStandaloneFilterWindow> mainWindow;
+};
+} // namespace juce
