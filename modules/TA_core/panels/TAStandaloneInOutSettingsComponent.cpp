@@ -14,7 +14,7 @@ void TAMuteToggleButton::paintButton (juce::Graphics& g, bool highlighted, bool 
 
     g.setColour (c[32]);
     g.setFont ((*fonts)[1].withHeight (0.55f * h));
-    g.drawText (getToggleState() ? onText : offText, r, juce::Justification::centred, true);
+    g.drawText (getShownText(), r, juce::Justification::centred, true);
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@ public:
     TAMuteToggleButton();
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+    const juce::String& getShownText() const noexcept { return getToggleState() ? onText : offText; }
 
     juce::SharedResourcePointer<TAFonts> fonts;
     juce::SharedResourcePointer<TAColors> colours;

@@ -15,9 +15,9 @@ TarvikStandalonePluginHolder::TarvikStandalonePluginHolder (PropertySet* setting
     {
         AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon, title, message);
     };
-    launchChooser = [] (FileChooser& chooser, int flags, std::function<void (const FileChooser&)> done)
+    launchChooser = [] (FileChooser& chooser, int flags, std::function<void (const File&)> done)
     {
-        chooser.launchAsync (flags, std::move (done));
+        chooser.launchAsync (flags, [done = std::move (done)] (const FileChooser& fc) { done (fc.getResult()); });
     };
 
     shouldMuteInput.addListener (this);
@@ -283,8 +283,13 @@ File TarvikStandalonePluginHolder::getLastFile() const
 
 void TarvikStandalonePluginHolder::setLastFile (const FileChooser& chooser)
 {
+    setLastFile (chooser.getResult());
+}
+
+void TarvikStandalonePluginHolder::setLastFile (const File& file)
+{
     if (settings != nullptr)
-        settings->setValue (lastStateFileKey, chooser.getResult().getFullPathName());
+        settings->setValue (lastStateFileKey, file.getFullPathName());
 }
 
 void TarvikStandalonePluginHolder::askUserToSaveState (const String& fileSuffix)
@@ -305,17 +310,17 @@ void TarvikStandalonePluginHolder::askUserForStateFile (bool save, const String&
                                   | FileBrowserComponent::warnAboutOverwriting
                             : FileBrowserComponent::openMode | FileBrowserComponent::canSelectFiles;
 
-    launchChooser (*stateChooser, flags, [this, save] (const FileChooser& chooser)
+    launchChooser (*stateChooser, flags, [this, save] (const File& chosen)
                    {
                        // A cancelled chooser returns no file and changes nothing.
-                       if (chooser.getResult() == File())
+                       if (chosen == File())
                            return;
 
-                       setLastFile (chooser);
+                       setLastFile (chosen);
                        if (save)
-                           saveStateToFile (chooser.getResult());
+                           saveStateToFile (chosen);
                        else
-                           loadStateFromFile (chooser.getResult());
+                           loadStateFromFile (chosen);
                    });
 }
 

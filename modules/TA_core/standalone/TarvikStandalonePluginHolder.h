@@ -55,6 +55,7 @@ public:
 
     File getLastFile() const;
     void setLastFile (const FileChooser& chooser);
+    void setLastFile (const File& file);
 
     //==============================================================================
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
@@ -114,7 +115,8 @@ public:
 
     // How the warning boxes and the file choosers are shown; tests answer them directly.
     std::function<void (const String& title, const String& message)> showWarning;
-    std::function<void (FileChooser&, int flags, std::function<void (const FileChooser&)>)> launchChooser;
+    // The chooser's answer arrives as a file; no file when it was cancelled.
+    std::function<void (FileChooser&, int flags, std::function<void (const File&)>)> launchChooser;
 
 private:
     void startSequence (bool enableAudioInput, const String& preferredDefaultDeviceName);

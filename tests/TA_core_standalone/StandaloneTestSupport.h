@@ -1,0 +1,100 @@
+#pragma once
+
+#include <TorvaneProcessor.h>
+#include <gtest/gtest.h>
+
+#include "ApplicationXErrorHandling.h"
+#include "FakeAudioDevice.h"
+#include "MessageLoop.h"
+#include "TemporaryFolder.h"
+#include "TestLogCapture.h"
+
+namespace ta::test
+{
+// The shell's property set in a file of a temporary folder.
+struct TemporaryProperties
+{
+    TemporaryProperties()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "shell-test";
+        options.filenameSuffix = ".settings";
+        properties = std::make_unique<juce::PropertiesFile> (folder.folder.getChildFile ("shell-test.settings"), options);
+    }
+
+    TemporaryFolder folder { "torvane-shell" };
+    std::unique_ptr<juce::PropertiesFile> properties;
+};
+
+// A fake device type named "Fake" with one interface "Fake Interface" (ins x outs), registered
+// with the holder's manager and opened through the holder's own start-up steps.
+inline FakeAudioIODevice* openFakeInterface (juce::TarvikStandalonePluginHolder& holder, int ins = 2, int outs = 2,
+                                             const juce::AudioDeviceManager::AudioDeviceSetup* preferred = nullptr)
+{
+    holder.deviceManager.addAudioDeviceType (std::make_unique<FakeAudioIODeviceType> (
+        "Fake", std::vector<FakeDeviceSpec> { makeFakeDevice ("Fake Interface", ins, outs) }));
+    holder.setupAudioDevices (true, "Fake Interface", preferred);
+    dispatchPendingMessages();
+    return dynamic_cast<FakeAudioIODevice*> (holder.deviceManager.getCurrentAudioDevice());
+}
+
+// Takes the place of the product's processor in a player: keeps the peak of each block's first
+// input channel and each block's length.
+class InputProbe : public juce::AudioProcessor
+{
+public:
+    InputProbe()
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("In", juce::AudioChannelSet::mono())
+                                    .withOutput ("Out", juce::AudioChannelSet::stereo()))
+    {
+    }
+
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        blockLengths.push_back (buffer.getNumSamples());
+        inputPeaks.push_back (buffer.getNumChannels() > 0 ? buffer.getMagnitude (0, 0, buffer.getNumSamples()) : 0.0f);
+    }
+
+    const juce::String getName() const override { return "InputProbe"; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    std::vector<int> blockLengths;
+    std::vector<float> inputPeaks;
+};
+
+// The gate threshold's normalised value: a parameter the tests move away from its default (0.5).
+inline float gateThreshold (juce::AudioProcessor& processor)
+{
+    auto* p = dynamic_cast<TorvaneProcessor&> (processor).getParameterState().getParameter ("Gate-Threshold");
+    return p == nullptr ? -1.0f : p->getValue();
+}
+
+inline void setGateThreshold (juce::AudioProcessor& processor, float normalised)
+{
+    auto* p = dynamic_cast<TorvaneProcessor&> (processor).getParameterState().getParameter ("Gate-Threshold");
+    ASSERT_NE (p, nullptr);
+    p->setValueNotifyingHost (normalised);
+}
+
+inline juce::BigInteger channels (std::initializer_list<int> bits)
+{
+    juce::BigInteger b;
+    for (auto bit : bits)
+        b.setBit (bit);
+    return b;
+}
+} // namespace ta::test
