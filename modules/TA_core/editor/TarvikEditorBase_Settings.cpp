@@ -206,10 +206,10 @@ void TarvikEditorBase::setupStandaloneSettingWindow()
         defaultOuts = juce::jmax (0, (int) holder->channelConfiguration[0].numOuts);
     }
 
-    auto& processor = *holder->processor;
-    const auto channelsOf = [&processor] (bool isInput, int fallback)
+    auto& hostedProcessor = *holder->processor;
+    const auto channelsOf = [&hostedProcessor] (bool isInput, int fallback)
     {
-        if (auto* bus = processor.getBus (isInput, 0))
+        if (auto* bus = hostedProcessor.getBus (isInput, 0))
             return juce::jmax (0, bus->getDefaultLayout().size());
         return fallback;
     };

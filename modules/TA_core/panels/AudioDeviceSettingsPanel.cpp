@@ -29,7 +29,7 @@ void flipChannel (juce::BigInteger& channels, int index, int minNumber, int maxN
 } // namespace
 
 //==============================================================================
-TAListBox::TAListBox (const juce::String& name, juce::ListBoxModel* model) : juce::ListBox (name, model) {}
+TAListBox::TAListBox (const juce::String& name, juce::ListBoxModel* listModel) : juce::ListBox (name, listModel) {}
 
 TAListBox::~TAListBox() = default;
 

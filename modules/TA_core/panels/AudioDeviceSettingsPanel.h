@@ -15,7 +15,7 @@ struct AudioDeviceSetupDetails
 class TAListBox : public juce::ListBox
 {
 public:
-    TAListBox (const juce::String& name, juce::ListBoxModel* model);
+    TAListBox (const juce::String& name, juce::ListBoxModel* listModel);
     ~TAListBox() override;
 
     void paint (juce::Graphics&) override;

@@ -5,7 +5,7 @@ void TASettingsTabButton::paintButton (juce::Graphics& g, bool, bool)
     paintText (g);
 }
 
-void TASettingsTabButton::drawTextLine (juce::Graphics& g, const juce::String& text, float centreProportion)
+void TASettingsTabButton::drawTextLine (juce::Graphics& g, const juce::String& line, float centreProportion)
 {
     const auto r = localFloatBounds;
     const auto f = 0.28f * r.getHeight();
@@ -13,7 +13,7 @@ void TASettingsTabButton::drawTextLine (juce::Graphics& g, const juce::String& t
 
     g.setColour ((*colours)[11]);
     g.setFont ((*fonts)[2].withHeight (f));
-    g.drawText (text, (int) r.getX(), (int) top, (int) r.getWidth(), (int) f, juce::Justification::centred, true);
+    g.drawText (line, (int) r.getX(), (int) top, (int) r.getWidth(), (int) f, juce::Justification::centred, true);
 }
 
 void TAInOutTabButton::paintText (juce::Graphics& g)

@@ -9,7 +9,7 @@ public:
 
 protected:
     // Draws one line of the tab's text centred on the given fraction of the tab's height.
-    void drawTextLine (juce::Graphics& g, const juce::String& text, float centreProportion);
+    void drawTextLine (juce::Graphics& g, const juce::String& line, float centreProportion);
 
     juce::SharedResourcePointer<TAFonts> fonts;
     juce::SharedResourcePointer<TAColors> colours;

@@ -1,6 +1,3 @@
-// The product's processor factory, defined by the product.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace juce
 {
 TarvikStandalonePluginHolder::TarvikStandalonePluginHolder (PropertySet* settingsToUse, bool takeOwnershipOfSettings,
@@ -71,6 +68,7 @@ void TarvikStandalonePluginHolder::createPlugin()
     PluginHostType::jucePlugInClientCurrentWrapperType = AudioProcessor::wrapperType_Standalone;
     AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Standalone);
     processor.reset();
+    // The product's processor factory (declared by the framework, defined by the product).
     processor.reset (::createPluginFilter());
     AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Undefined);
 
