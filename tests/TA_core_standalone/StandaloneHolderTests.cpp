@@ -38,6 +38,10 @@ TEST_F (HolderFixture, BeforeAnyDeviceTheProcessorIsAStandaloneOneAt44100And512W
     EXPECT_TRUE ((bool) h.shouldMuteInput.getValue());
     EXPECT_TRUE (h.inputMuteFlag.load());
     EXPECT_FALSE (h.onSettingsRequested);
+    // With or without a sound card, a device type is current, so the device page has rows to
+    // show ("<< none >>" without a device).
+    EXPECT_TRUE (h.deviceManager.getCurrentAudioDeviceType().isNotEmpty());
+    EXPECT_EQ (h.deviceManager.getCurrentAudioDeviceType(), h.deviceManager.getAvailableDeviceTypes().getFirst()->getTypeName());
 }
 
 TEST_F (HolderFixture, TheInterfaceOpensWithTheFirstInputChannelOnly)

@@ -242,6 +242,13 @@ void TarvikStandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput
 
     deviceManager.initialise (enableAudioInput ? totalInChannels : 0, totalOutChannels, savedState.get(), true,
                               preferredDefaultDeviceName, preferredSetupOptions);
+
+    // Without any device (no sound card, no JACK server) the manager has no current type, and the
+    // device page would show nothing at all: the first type becomes current so the page shows
+    // its rows with no device chosen. Nothing is opened and nothing is remembered as a choice.
+    if (deviceManager.getCurrentAudioDeviceType().isEmpty())
+        if (auto* firstType = deviceManager.getAvailableDeviceTypes().getFirst())
+            deviceManager.setCurrentAudioDeviceType (firstType->getTypeName(), false);
 }
 
 void TarvikStandalonePluginHolder::saveAudioDeviceState()

@@ -46,6 +46,8 @@ struct SettingsIoDevices
 {
     juce::AudioDeviceManager manager;
     juce::Value muteInput { true };
+    // "none": the application's own holder on this machine's devices (none on a virtual display).
+    std::unique_ptr<juce::TarvikStandalonePluginHolder> holder;
 };
 
 const ta::snapshot::ViewRegistration shellViews {
@@ -89,11 +91,13 @@ const ta::snapshot::ViewRegistration shellViews {
             }
             else
             {
-                devices.manager.initialise (1, 2, nullptr, true);
+                devices.holder = std::make_unique<juce::TarvikStandalonePluginHolder> (nullptr, false);
             }
 
             editor.openStandaloneSettingsWindow();
-            editor.tabbedSettingsWindow.getInOutSettingsComponent().setup (devices.manager, 1, 2, devices.muteInput);
+            auto& manager = devices.holder != nullptr ? devices.holder->deviceManager : devices.manager;
+            auto& muteInput = devices.holder != nullptr ? devices.holder->shouldMuteInput : devices.muteInput;
+            editor.tabbedSettingsWindow.getInOutSettingsComponent().setup (manager, 1, 2, muteInput);
             editor.placeBasePopupComponents();
         } } },
 };
