@@ -95,14 +95,20 @@ public:
         juce::AudioBuffer<float> out (juce::jmax (1, activeOutputs.countNumberOfSetBits()), numSamples);
         for (int ch = 0; ch < in.getNumChannels(); ++ch)
             juce::FloatVectorOperations::fill (in.getWritePointer (ch), inputValue, numSamples);
-        out.clear();
+        process (in, out);
+        return out;
+    }
 
+    // One device callback over buffers made by the caller (as many channels as are active, as
+    // long as the callback), as the driver's thread delivers it.
+    void process (const juce::AudioBuffer<float>& in, juce::AudioBuffer<float>& out)
+    {
+        out.clear();
         const juce::ScopedLock sl (lock);
         if (callback != nullptr)
             callback->audioDeviceIOCallbackWithContext (in.getArrayOfReadPointers(), activeInputs.countNumberOfSetBits(),
                                                         out.getArrayOfWritePointers(), activeOutputs.countNumberOfSetBits(),
-                                                        numSamples, {});
-        return out;
+                                                        out.getNumSamples(), {});
     }
 
     FakeDeviceSpec spec;

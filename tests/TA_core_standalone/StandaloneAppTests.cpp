@@ -1,0 +1,61 @@
+// The application object: its names, one instance, the window it opens, and a quit request that
+// first closes an open dialog. Runs last in its program: a quit request stops the message loop
+// for good.
+#include "StandaloneTestSupport.h"
+
+namespace
+{
+using namespace ta::test;
+using App = juce::TarvikStandaloneFilterApp;
+
+TEST (StandaloneApplicationObject, NamesItselfAndAllowsOneInstance)
+{
+    App app;
+    EXPECT_EQ (app.getApplicationName(), "Torvane - KRV 450");
+    EXPECT_EQ (app.getApplicationVersion(), "1.0.246");
+    EXPECT_FALSE (app.moreThanOneInstanceAllowed());
+    EXPECT_EQ (juce::PluginHostType::getPluginLoadedAs(), juce::AudioProcessor::wrapperType_Standalone);
+    EXPECT_EQ (app.appProperties.getUserSettings()->getFile(), App::getPropertiesOptions().getDefaultFile());
+}
+
+TEST (StandaloneApplicationObject, AQuitRequestClosesAnOpenDialogAsksAgainAfter100MsAndKeepsEverything)
+{
+    ignoreXErrorsAsTheApplicationDoes();
+    App app;
+    app.initialise ({});
+    ASSERT_NE (app.mainWindow, nullptr);
+    EXPECT_TRUE (app.mainWindow->isVisible());
+    EXPECT_TRUE (app.mainWindow->isUsingNativeTitleBar());
+    EXPECT_EQ (app.mainWindow->getName(), "Torvane - KRV 450");
+    // The system title bar leaves the options button no height.
+    EXPECT_EQ (app.mainWindow->optionsButton.getHeight(), 0);
+    dispatchPendingMessages();
+
+    setGateThreshold (*app.mainWindow->getAudioProcessor(), 0.25f);
+    juce::Component dialog;
+    dialog.enterModalState (false);
+    ASSERT_TRUE (dialog.isCurrentlyModal());
+
+    auto& messages = *juce::MessageManager::getInstance();
+    app.systemRequestedQuit();
+    EXPECT_FALSE (dialog.isCurrentlyModal());
+    EXPECT_FALSE (messages.hasStopMessageBeenSent());
+    auto* settings = app.appProperties.getUserSettings();
+    EXPECT_TRUE (settings->containsKey (juce::TarvikStandalonePluginHolder::filterStateKey));
+
+    runMessageLoopFor (60);
+    EXPECT_FALSE (messages.hasStopMessageBeenSent());
+    runMessageLoopFor (300);
+    EXPECT_TRUE (messages.hasStopMessageBeenSent());
+
+    app.shutdown();
+    EXPECT_EQ (app.mainWindow, nullptr);
+    const auto file = App::getPropertiesOptions().getDefaultFile();
+    ASSERT_TRUE (file.existsAsFile());
+    juce::PropertiesFile saved (file, App::getPropertiesOptions());
+    // No device was ever chosen on this display, so there is no device setup to keep.
+    for (auto* key : { "filterState", "shouldMuteInput", "windowX", "windowY" })
+        EXPECT_TRUE (saved.containsKey (key)) << key;
+    EXPECT_TRUE (saved.getBoolValue ("shouldMuteInput", false));
+}
+} // namespace
