@@ -5,5 +5,4 @@ cd "$(dirname "$0")"
 start=$(date +%s)
 /usr/bin/env python3 render_face.py
 /usr/bin/env python3 render_kit.py
-/usr/bin/env python3 render_preset_bar.py
 echo "art generated in $(( $(date +%s) - start )) s"

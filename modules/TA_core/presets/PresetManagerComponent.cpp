@@ -1,7 +1,56 @@
+namespace
+{
+// The bar's drawings when the product carries none of its own: strokes in a 24 x 24 box, grey at
+// rest, light when hovered, amber when on.
+std::unique_ptr<juce::Drawable> barDrawing (const char* pathData, bool framed, juce::Colour colour)
+{
+    auto group = std::make_unique<juce::DrawableComposite>();
+    const juce::PathStrokeType stroke (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    auto addStroke = [&] (const juce::Path& path, float thickness)
+    {
+        auto d = std::make_unique<juce::DrawablePath>();
+        d->setPath (path);
+        d->setFill (juce::Colours::transparentBlack);
+        d->setStrokeFill (colour);
+        d->setStrokeType (juce::PathStrokeType (thickness, stroke.getJointStyle(), stroke.getEndStyle()));
+        group->addAndMakeVisible (d.release());
+    };
+
+    if (framed)
+    {
+        juce::Path frame;
+        frame.addRoundedRectangle (2.0f, 3.0f, 20.0f, 18.0f, 4.0f);
+        addStroke (frame, 1.6f);
+    }
+    addStroke (juce::Drawable::parseSVGPath (pathData), framed ? 2.0f : 2.4f);
+
+    // A fixed box, so every drawing of the set scales alike.
+    group->setBoundingBox (juce::Parallelogram<float> (juce::Rectangle<float> (0.0f, 0.0f, 24.0f, 24.0f)));
+    return group;
+}
+
+void giveDrawings (SvgButton& button, const char* pathData, bool framed = false)
+{
+    button.useDrawingsIfMissing (barDrawing (pathData, framed, juce::Colour (154, 154, 154)),
+                                 barDrawing (pathData, framed, juce::Colour (220, 220, 220)),
+                                 barDrawing (pathData, framed, juce::Colour (242, 169, 59)));
+}
+} // namespace
+
 PresetManagerComponent::PresetManagerComponent (juce::Component& parentForPopups, StateAndPresetManager* managerToUse, bool shouldHaveUndoRedo)
     : withUndoRedo (shouldHaveUndoRedo), popupParent (parentForPopups), manager (managerToUse)
 {
     jassert (manager != nullptr);
+    giveDrawings (previousPresetButton, "M15 4 L8 12 L15 20");
+    giveDrawings (nextPresetButton, "M9 4 L16 12 L9 20");
+    giveDrawings (undoButton, "M9 5 L4 10 L9 15 M4 10 L14 10 C18 10 20 12.5 20 15.5 C20 18.5 18 20 15 20");
+    giveDrawings (redoButton, "M15 5 L20 10 L15 15 M20 10 L10 10 C6 10 4 12.5 4 15.5 C4 18.5 6 20 9 20");
+    giveDrawings (snapshotAButton, "M8 17 L12 7 L16 17 M9.6 13.2 L14.4 13.2", true);
+    giveDrawings (snapshotBButton, "M9 7 L9 17 L13.2 17 C16.6 17 16.6 12 13.2 12 L9 12 M9 7 L12.8 7 C15.8 7 15.8 12 12.8 12", true);
+    giveDrawings (abCopyButton, "M4 12 L19 12 M14 7 L19 12 L14 17");
+    giveDrawings (baCopyButton, "M20 12 L5 12 M10 7 L5 12 L10 17");
+
     addAllComponents();
     setInitialButtonState();
     setButtonLamdas();
