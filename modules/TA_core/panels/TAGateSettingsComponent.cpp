@@ -111,6 +111,14 @@ void TAGateLevelMeter::update (float peak, bool clipped, juce::int64 nowMs)
     repaint();
 }
 
+float TAGateLevelMeter::proportionOfLevel (float linearPeak)
+{
+    namespace D = TarvikAudio::Core::Defaults;
+    auto levelDb = linearPeak > 0.0f ? juce::jmax (D::gateRangeMin, 20.0f * std::log10 (linearPeak)) : D::gateRangeMin;
+    levelDb = juce::jmin (levelDb, D::gateRangeMax);
+    return ta::gate::proportionOfThreshold (levelDb);
+}
+
 void TAGateLevelMeter::resized()
 {
     const auto r = localFloatBounds;
@@ -138,10 +146,7 @@ void TAGateLevelMeter::paint (juce::Graphics& g)
     const auto x0 = x + 0.5f * t;
     const auto o = (thresholdSlider != nullptr ? (float) thresholdSlider->getWidth() : w) - t;
 
-    namespace D = TarvikAudio::Core::Defaults;
-    auto levelDb = level > 0.0f ? juce::jmax (D::gateRangeMin, 20.0f * std::log10 (level)) : D::gateRangeMin;
-    levelDb = juce::jmin (levelDb, D::gateRangeMax);
-    const auto barLength = ta::gate::proportionOfThreshold (levelDb) * o;
+    const auto barLength = proportionOfLevel (level) * o;
 
     if (drawTrack)
     {

@@ -49,6 +49,10 @@ public:
     // clipHoldMs have passed since the last clip. An inactive meter keeps what it shows.
     void update (float peak, bool clipped, juce::int64 nowMs);
 
+    // How much of the scale a linear peak fills: silence and anything at or below the scale's
+    // bottom (-127 dB) none, anything at or above its top (+20 dB) all of it.
+    static float proportionOfLevel (float linearPeak);
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
