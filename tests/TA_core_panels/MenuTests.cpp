@@ -188,8 +188,11 @@ TEST (MenuActions, EachEntryHidesTheMenuBeforeItsActionRuns)
         for (auto* popup : std::initializer_list<TAPopupWindow*> { &e.aboutWindow, &e.gateSettingsWindow, &e.preferencesWindow, &e.tabbedSettingsWindow })
             popup->onWindowOpen = [record, previous = popup->onWindowOpen] { record(); previous(); };
 
-        for (auto* entry : { &e.burgerDropDownMenu.settingsButton, &e.burgerDropDownMenu.gateButton, &e.burgerDropDownMenu.aboutButton,
-                             &e.burgerDropDownMenu.productsButton })
+        ta::test::TemporaryFolder temp { "ta_menu_manual" };
+        e.manualFile = temp.folder.getChildFile ("Torvane - KRV 450 - User Manual.pdf");
+        ASSERT_TRUE (e.manualFile.replaceWithText ("%PDF-1.4"));
+
+        for (auto* entry : e.burgerDropDownMenu.getButtons())
         {
             SCOPED_TRACE (entry->text);
             actions = 0;
@@ -266,6 +269,36 @@ TEST (MenuActions, SeeOurProductsOpensTheExactAddressAndMarksTheNewsSeen)
         // It is in the file, not only in memory.
         EXPECT_TRUE (SettingsManager (SettingsManager::getDefaultSettingsFile()).settingExists (WebsiteNewsManager::lastStoreVersionCheckedKey));
         settings.removeSetting (WebsiteNewsManager::lastStoreVersionCheckedKey);
+    }
+}
+
+TEST (MenuActions, UserManualOpensTheInstalledFileOnly)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    EXPECT_EQ (e.manualFile, TarvikEditorBase::getManualFile());
+
+    ta::test::TemporaryFolder temp { "ta_menu_manual" };
+    const auto manual = temp.folder.getChildFile ("Torvane - KRV 450 - User Manual.pdf");
+    const auto folderNamedLikeIt = temp.folder.getChildFile ("sub").getChildFile ("Torvane - KRV 450 - User Manual.pdf");
+    ASSERT_TRUE (manual.replaceWithText ("%PDF-1.4"));
+    ASSERT_TRUE (folderNamedLikeIt.createDirectory().wasOk());
+
+    struct Case
+    {
+        juce::File file;
+        bool opened;
+    };
+    const Case cases[] = { { manual, true }, { temp.folder.getChildFile ("missing.pdf"), false }, { folderNamedLikeIt, false } };
+    for (const auto& c : cases)
+    {
+        RecordingLauncher launcher;
+        e.systemOpener = launcher.makeOpener();
+        e.manualFile = c.file;
+        click (e.burgerDropDownMenu.manualButton);
+        ASSERT_EQ (launcher.calls.size(), c.opened ? 1u : 0u) << c.file.getFullPathName();
+        if (c.opened)
+            EXPECT_EQ (launcher.calls[0], juce::StringArray (juce::String ("xdg-open"), c.file.getFullPathName()));
     }
 }
 

@@ -163,9 +163,8 @@ juce::File TarvikEditorBase::getManualFile()
 
 void TarvikEditorBase::openManual()
 {
-    const auto manual = getManualFile();
     // The opener itself refuses anything but an existing regular file.
-    systemOpener.openDocument (manual);
+    systemOpener.openDocument (manualFile);
 }
 
 void TarvikEditorBase::setupStandaloneSettingWindow()
