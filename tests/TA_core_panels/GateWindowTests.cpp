@@ -66,6 +66,27 @@ TEST (GateReset, BringsTheThresholdBackToMinusSixtyAsOneHostGesture)
     }
 }
 
+TEST (GateThreshold, ADragReachesTheHostAsOneGesture)
+{
+    GatePage g;
+    auto& slider = g.page->thresholdSlider;
+    HostRecord host (g.parameter ("Gate-Threshold"));
+
+    const auto y = 0.5f * (float) slider.getHeight();
+    const juce::Point<float> down { 0.5f * (float) slider.getWidth(), y };
+    slider.mouseDown (mouseEventOn (slider, down, down));
+    for (const float x : { 0.6f, 0.7f, 0.8f })
+        slider.mouseDrag (mouseEventOn (slider, { x * (float) slider.getWidth(), y }, down));
+    slider.mouseUp (mouseEventOn (slider, { 0.8f * (float) slider.getWidth(), y }, down));
+
+    ASSERT_GE (host.events.size(), 3u);
+    EXPECT_EQ (host.events.front(), "begin");
+    EXPECT_EQ (host.events.back(), "end");
+    EXPECT_EQ (std::count (host.events.begin(), host.events.end(), "begin"), 1);
+    EXPECT_EQ (std::count (host.events.begin(), host.events.end(), "end"), 1);
+    EXPECT_GT (g.get ("Gate-Threshold"), -60.0f);
+}
+
 TEST (GateReset, TooltipShowsOnlyWhileThePointerIsOverTheButton)
 {
     GatePage g;
