@@ -115,7 +115,9 @@ TEST (AboutLink, OnlyWellFormedHttpsAddressesReachTheOpener)
         EXPECT_EQ (opened, c.opened) << c.address;
         EXPECT_EQ (launcher.calls.size(), c.opened ? 1u : 0u) << c.address;
         if (! launcher.calls.empty())
+        {
             EXPECT_EQ (launcher.calls[0].size(), 2) << c.address;
+        }
     }
 }
 

@@ -298,7 +298,9 @@ TEST (MenuActions, UserManualOpensTheInstalledFileOnly)
         click (e.burgerDropDownMenu.manualButton);
         ASSERT_EQ (launcher.calls.size(), c.opened ? 1u : 0u) << c.file.getFullPathName();
         if (c.opened)
+        {
             EXPECT_EQ (launcher.calls[0], juce::StringArray (juce::String ("xdg-open"), c.file.getFullPathName()));
+        }
     }
 }
 

@@ -141,7 +141,9 @@ TEST_F (WebsiteNewsCheck, OutcomesByResultAndStoredKey)
         EXPECT_DOUBLE_EQ (manager->storeVersion, c.storeVersion);
         EXPECT_EQ (settings.settingExists (key), c.keyAfter >= 0);
         if (c.keyAfter >= 0)
+        {
             EXPECT_EQ (settings.getIntSettingFor (key), c.keyAfter);
+        }
         EXPECT_EQ (log.has ("Warning: website news check failed"), c.pending == Pending::failure);
     }
 }
