@@ -71,6 +71,14 @@ inline juce::String valueBoxText (juce::Slider& slider)
     return {};
 }
 
+// A press and release in the middle of a component (a toggle, a button).
+inline void clickOn (juce::Component& c)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    c.mouseDown (eventOnControl (c, centre, juce::ModifierKeys::leftButtonModifier));
+    c.mouseUp (eventOnControl (c, centre, {}));
+}
+
 // Types text into the slider's value box and presses return.
 inline bool typeInto (juce::Slider& slider, const juce::String& text)
 {
