@@ -1,13 +1,13 @@
 namespace ta
 {
-namespace SimpleEQComponentLayout
+namespace SimpleEQComponentRanges
 {
     // The skew that puts `centre` at the middle of a knob's travel.
     double skewFor (double start, double end, double centre)
     {
         return std::log (0.5) / std::log ((centre - start) / (end - start));
     }
-} // namespace SimpleEQComponentLayout
+} // namespace SimpleEQComponentRanges
 
 const std::array<SimpleEQComponent::BandKnobs, SimpleEQProcessor::numBands> SimpleEQComponent::bandKnobs { {
     { 0, -1, 1 },
@@ -23,7 +23,7 @@ SimpleEQComponent::SimpleEQComponent (TarvikProcessorModuleBase& moduleToEdit)
     : TarvikProcessorModuleEditorBase (moduleToEdit)
 {
     using EQ = SimpleEQProcessor;
-    using SimpleEQComponentLayout::skewFor;
+    using SimpleEQComponentRanges::skewFor;
 
     // Frequencies in Hz, gains in dB; the reset values are the module's own defaults. The peak
     // bands' Q grid starts at 0.025, so their Q of 1 lands on 1.005.
