@@ -152,6 +152,14 @@ TEST (DoublerComponent, DisabledKnobsCannotBeDraggedOrTypedInto)
         ta::test::altClick (knob);
         EXPECT_EQ ((double) module.tree()[k.property], k.start);
     }
+
+    // What the module stores off the knob's grid is still snapped when the editor opens.
+    DoublerStandIn module;
+    module.tree().setProperty (D::wetGainId, 0.123456, nullptr);
+    module.tree().setProperty (D::panLeftId, -0.96, nullptr);
+    ta::DoublerComponent editor (module, *module.amount, *module.depth);
+    EXPECT_NEAR ((double) module.tree()[D::wetGainId], 0.12, 1.0e-12);
+    EXPECT_NEAR ((double) module.tree()[D::panLeftId], -1.0, 1.0e-12);
 }
 
 TEST (DoublerComponent, WetTrimStopsAtZeroDecibels)

@@ -315,6 +315,24 @@ TEST (ChainModuleEditors, OpeningAnEditorWritesOffGridValuesBackSnapped)
     }
 }
 
+TEST (ChainModuleEditors, AValueEqualToTheStoredOneNotifiesNobody)
+{
+    TreeOnlyModule module;
+    module.tree().setProperty (CabProcessor::convolutionOutId, 5.0, nullptr);
+    CabProcessorEditor editor (module);
+    ta::test::TreeWrites writes (module.tree());
+
+    auto& slider = sliderLabelled (editor, "Convolution Out");
+    ASSERT_TRUE (ta::test::typeInto (slider, "5"));
+    ta::test::doubleClick (slider);
+    slider.setValue (5.04);
+    EXPECT_TRUE (writes.writes.empty());
+
+    slider.setValue (5.06);
+    ASSERT_EQ (writes.writes.size(), 1u);
+    EXPECT_NEAR ((double) writes.writes[0].value, 5.1, 1.0e-12);
+}
+
 TEST (ChainModuleEditors, EveryValueOfADragIsWrittenAtOnce)
 {
     TreeOnlyModule module;
