@@ -309,10 +309,14 @@ void TarvikEditorBase::syncMetronomePopupWithEngine()
     trainer.intervalSlider.setValue (metronomeManager.getTrainerIntervalValue(), juce::sendNotificationAsync);
 
     // A window built while the engine is in use (an editor closed and opened again) shows what the
-    // engine does and never resets it; only a fresh engine takes the fader's starting 120, which
-    // its pending notification delivers.
+    // engine does and never resets it; only a fresh engine takes the starting 120. The number and
+    // the fader both take the engine's tempo, as their pending first notifications deliver
+    // whatever value they hold by then.
     if (metronomeManager.getIsMetronomePlaying() || metronomeManager.hasTempoBeenSet())
+    {
+        popup.bpmTextSlider.setValue (metronomeManager.getBpm(), juce::sendNotificationAsync);
         popup.bpmSlider.setValue (metronomeManager.getBpm(), juce::sendNotificationAsync);
+    }
     const auto playing = metronomeManager.getIsMetronomePlaying();
     popup.playButton.setVisible (! playing);
     popup.pauseButton.setVisible (playing);
