@@ -332,6 +332,21 @@ TEST (MetronomeWindow, TheTrainersNumbersTakeNoInputWhileItIsOff)
     EXPECT_EQ (trainer.firstCaption.findColour (juce::Label::textColourId), juce::Colour::greyLevel (220.0f / 255.0f));
 }
 
+// A press on the track lands where the handle is drawn: between the ends less half the handle.
+TEST (MetronomeFaders, MapTheMouseWhereTheirHandleIsDrawn)
+{
+    MetronomeBpmHorizontalSlider tempo;
+    tempo.setRange (40.0, 300.0, 0.0);
+    MetronomePopupSlider volume;
+    volume.setRange (-24.0, 12.0, 0.0);
+    for (auto [slider, handleWidth] : { std::pair<juce::Slider*, float> { &tempo, 40.0f }, std::pair<juce::Slider*, float> { &volume, 0.55f * 40.0f } })
+    {
+        slider->setBounds (0, 0, 400, 40);
+        EXPECT_NEAR (slider->getPositionOfValue (slider->getMinimum()), 0.5f * handleWidth, 1.0f);
+        EXPECT_NEAR (slider->getPositionOfValue (slider->getMaximum()), 400.0f - 0.5f * handleWidth, 1.0f);
+    }
+}
+
 //==============================================================================
 TEST (MetronomeDots, ThirteenFillTheWidthAndFewerKeepTheirSizeCentred)
 {

@@ -193,6 +193,7 @@ void MetronomePopupPlusButton::paintButton (juce::Graphics& g, bool highlighted,
 MetronomeBpmHorizontalSlider::MetronomeBpmHorizontalSlider()
     : handleImage (getMetronomeImageFromAssets ("FaderHandle")), hoverHandleImage (getMetronomeImageFromAssets ("FaderHoverHandle"))
 {
+    setLookAndFeel (&faderLook);
 }
 
 void MetronomeBpmHorizontalSlider::paint (juce::Graphics& g)

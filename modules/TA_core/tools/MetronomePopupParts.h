@@ -86,29 +86,49 @@ public:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 };
 
+// Lets a fader's mouse mapping follow its own drawing: the framework maps a press between the
+// ends of the track less the thumb radius, which here is the drawn handle's half width.
+class MetronomeFaderLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    explicit MetronomeFaderLookAndFeel (float handleWidthToHeight) : handleFraction (0.5f * handleWidthToHeight) {}
+    int getSliderThumbRadius (juce::Slider& slider) override { return juce::roundToInt (handleFraction * (float) slider.getHeight()); }
+
+private:
+    const float handleFraction;
+};
+
 // The tempo fader: a groove and the handle image, which shows its hover picture while the mouse
 // is over it or dragging.
 class MetronomeBpmHorizontalSlider : public FloatPrecisionHorizontalSlider
 {
 public:
     MetronomeBpmHorizontalSlider();
+    ~MetronomeBpmHorizontalSlider() override { setLookAndFeel (nullptr); }
     void paint (juce::Graphics& g) override;
 
     juce::Image handleImage, hoverHandleImage;
 
 private:
     juce::SharedResourcePointer<MetronomeColors> colours;
+    MetronomeFaderLookAndFeel faderLook { 1.0f }; // the handle is a square as tall as the fader
 };
 
 // The metronome's volume fader: a white track with a downward triangle as its knob.
 class MetronomePopupSlider : public FloatPrecisionHorizontalSlider
 {
 public:
-    MetronomePopupSlider() { knob.preallocateSpace (12); }
+    MetronomePopupSlider()
+    {
+        knob.preallocateSpace (12);
+        setLookAndFeel (&knobLook);
+    }
+    ~MetronomePopupSlider() override { setLookAndFeel (nullptr); }
     void paint (juce::Graphics& g) override;
 
 private:
     juce::Path knob;
+    MetronomeFaderLookAndFeel knobLook { 0.55f }; // the knob is 0.55 of the height wide
 };
 
 // One accent dot: an outer ring with an accent sign when accented, a filled disc on the current
