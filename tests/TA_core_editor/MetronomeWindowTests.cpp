@@ -323,6 +323,8 @@ TEST (MetronomeWindow, TheTrainersNumbersTakeNoInputWhileItIsOff)
     EXPECT_FALSE (trainer.intervalSlider.isEnabled());
     trainer.jumpSlider.onDoubleClick();
     EXPECT_EQ (trainer.jumpValueLabel.getCurrentTextEditor(), nullptr);
+    trainer.jumpSlider.onMouseEnter(); // no hover colour while disabled
+    EXPECT_EQ (trainer.jumpValueLabel.findColour (juce::Label::textColourId), juce::Colour::greyLevel (60.0f / 255.0f));
     EXPECT_EQ (trainer.firstCaption.findColour (juce::Label::textColourId), juce::Colour::greyLevel (60.0f / 255.0f));
     EXPECT_EQ (f.engine().getTrainerJumpValue(), before);
 
@@ -330,6 +332,76 @@ TEST (MetronomeWindow, TheTrainersNumbersTakeNoInputWhileItIsOff)
     trainer.tickToggle.onClick();
     EXPECT_TRUE (trainer.jumpSlider.isEnabled());
     EXPECT_EQ (trainer.firstCaption.findColour (juce::Label::textColourId), juce::Colour::greyLevel (220.0f / 255.0f));
+}
+
+TEST (MetronomeLook, ImagesByLogicalNameAndAFaderWithoutItsHandle)
+{
+    EXPECT_FALSE (getMetronomeImageFromAssets ("no such image").isValid());
+    for (const auto* name : { "metronome", "metronome_hover", "metronome_active_right", "metronome_active_left", "FaderHandle", "FaderHoverHandle" })
+    {
+        const auto image = getMetronomeImageFromAssets (name);
+        EXPECT_TRUE (image.isValid()) << name;
+        EXPECT_EQ (getMetronomeImageFromAssets (name).getPixelData(), image.getPixelData()) << name; // cached
+    }
+
+    // Without its handle images the fader draws its groove only: nothing above the groove.
+    MetronomeBpmHorizontalSlider fader;
+    fader.setRange (40.0, 300.0, 0.0);
+    fader.setValue (170.0);
+    fader.setBoundsFloat (0.0f, 0.0f, 400.0f, 40.0f);
+    const auto opaqueAboveGroove = [&fader]
+    {
+        juce::Image picture (juce::Image::ARGB, 400, 40, true);
+        {
+            juce::Graphics g (picture);
+            fader.paint (g);
+        }
+        int count = 0;
+        for (int y = 0; y < 10; ++y) // the groove starts at 0.35 H - 0.0325 H = 12.7 px
+            for (int x = 0; x < 400; ++x)
+                count += picture.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT (opaqueAboveGroove(), 0);
+    fader.handleImage = {};
+    fader.hoverHandleImage = {};
+    EXPECT_EQ (opaqueAboveGroove(), 0);
+}
+
+TEST (MetronomeLook, ThePanelsWidgetsSitWhereTheLayoutPutsThem)
+{
+    MetronomeFixture f;
+    auto& p = f.popup();
+    const auto r = p.localFloatBounds;
+    const auto X = r.getX(), Y = r.getY() + p.bodyInsetTop, W = r.getWidth() - p.bodyInsetRight, H = r.getHeight() - p.bodyInsetTop;
+    ASSERT_GT (W, 0.0f);
+    const auto b = 0.195f * H, g = 0.015f * W;
+
+    const std::pair<juce::Component*, juce::Rectangle<float>> cases[] = {
+        { &p.bpmTextSlider, { X + 0.135f * W, Y + 0.11f * H, 0.36f * H, 0.18f * H } },
+        { &p.bpmValueLabel, { X + 0.135f * W, Y + 0.11f * H, 0.36f * H, 0.18f * H } },
+        { &p.tapTempoButton, { X + 0.855f * W - 0.51f * H, Y + 0.125f * H, 0.51f * H, 0.15f * H } },
+        { &p.playButton, { X + 0.505f * W - 0.145f * H, Y + 0.055f * H, 0.29f * H, 0.29f * H } },
+        { &p.bpmSlider, { X + 0.145f * W, Y + 0.348f * H, 0.71f * W, 0.13f * H } },
+        { &p.bpmMinusButton, { X + 0.136f * W - 0.12f * H, Y + 0.34f * H, 0.12f * H, 0.12f * H } },
+        { &p.bpmPlusButton, { X + 0.864f * W, Y + 0.34f * H, 0.12f * H, 0.12f * H } },
+        { &p.dotsComponent, { X + 0.5f * W - 0.35855f * W, Y + 0.47f * H, 0.7171f * W, 0.16f * H } },
+        { &p.beatsMinusButton, { X + 0.145f * W + 0.306f * H, Y + 0.775f * H, 0.09f * H, 0.09f * H } },
+        { &p.beatsPlusButton, { X + 0.145f * W + 0.522f * H, Y + 0.775f * H, 0.09f * H, 0.09f * H } },
+        { &p.noteButton, { X + 0.5f * W - 2.0f * b - 1.5f * g, Y + 0.82f * H - 0.5f * b, b, b } },
+        { &p.volumeButton, { X + 0.5f * W + b + 1.5f * g, Y + 0.82f * H - 0.5f * b, b, b } },
+        { &p.volumeSlider, { X + 0.5f * W + 2.25f * b + 1.5f * g, Y + 0.82f * H - 0.175f * b, 2.1f * b, 0.35f * b } },
+    };
+    for (const auto& [component, expected] : cases)
+    {
+        SCOPED_TRACE (component->getName());
+        const auto& positioner = dynamic_cast<const FloatPrecisionPositioner&> (*component);
+        const auto actual = floatBoundsOf (*component, positioner);
+        EXPECT_NEAR (actual.getX(), expected.getX(), 0.01f);
+        EXPECT_NEAR (actual.getY(), expected.getY(), 0.01f);
+        EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 0.01f);
+        EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 0.01f);
+    }
 }
 
 // A press on the track lands where the handle is drawn: between the ends less half the handle.
@@ -411,6 +483,17 @@ TEST (MetronomeDots, AClickTogglesTheEnginesAccentAndTheDotShowsIt)
         EXPECT_EQ (f.engine().getDotAccent (i), before);
         EXPECT_EQ (popup.dotsComponent.dots[(size_t) i]->isAccented, before);
     }
+}
+
+TEST (MetronomeLook, TwoPopupsShareOnePaletteThatOutlivesEitherOfThem)
+{
+    auto first = std::make_unique<MetronomePopupWindow>();
+    auto second = std::make_unique<MetronomeTrainerPopupWindow>();
+    EXPECT_EQ (&first->metronomeColours.get(), &second->metronomeColours.get());
+    EXPECT_EQ (&first->metronomeFonts.get(), &second->metronomeFonts.get());
+    first.reset();
+    EXPECT_EQ ((*second->metronomeColours)[33], juce::Colour::greyLevel (55.0f / 255.0f));
+    EXPECT_EQ ((*second->metronomeColours)[41], juce::Colour::greyLevel (94.0f / 255.0f));
 }
 
 //==============================================================================
