@@ -1,5 +1,6 @@
 // The metronome's windows (standalone application): the control panel, and the panel with the
 // speed trainer open ("--view metronome-trainer off" shows the trainer switched off).
+// "--view metronome beat" shows the main window's icon as it looks on a beat while playing.
 #include "../SnapshotViews.h"
 
 #include "MessageLoop.h"
@@ -26,6 +27,11 @@ void openMetronome (TorvaneEditor& editor)
     clickNow (popup.noteButton);
     popup.dotsComponent.activeDot = 2;
     popup.dotsComponent.resetActiveDots();
+    if (ta::snapshot::viewArguments().contains ("beat"))
+    {
+        editor.metronomeButton.isRunning = true;
+        editor.metronomeButton.blinkState = true;
+    }
 }
 
 const ta::snapshot::ViewRegistration metronomeViews {
