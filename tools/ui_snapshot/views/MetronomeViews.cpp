@@ -1,6 +1,7 @@
 // The metronome's windows (standalone application): the control panel, and the panel with the
 // speed trainer open ("--view metronome-trainer off" shows the trainer switched off).
-// "--view metronome beat" shows the main window's icon as it looks on a beat while playing.
+// "--view metronome beat" shows the main window's icon as it looks on a beat while playing,
+// "--view metronome typing" the tempo's editor open after a double-click.
 #include "../SnapshotViews.h"
 
 #include "MessageLoop.h"
@@ -35,7 +36,13 @@ void openMetronome (TorvaneEditor& editor)
 }
 
 const ta::snapshot::ViewRegistration metronomeViews {
-    { "metronome", { [] (TorvaneEditor& editor) { openMetronome (editor); } } },
+    { "metronome",
+      { [] (TorvaneEditor& editor) { openMetronome (editor); },
+        [] (TorvaneEditor& editor)
+        {
+            if (ta::snapshot::viewArguments().contains ("typing"))
+                editor.metronomePopupWindow.bpmTextSlider.onDoubleClick();
+        } } },
     { "metronome-trainer",
       { [] (TorvaneEditor& editor)
         {
