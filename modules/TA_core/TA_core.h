@@ -104,6 +104,11 @@
 #include "panels/TAGateSettingsWindow.h"
 #include "panels/WebsiteNewsManager.h"
 
+#include "presets/PresetBarLook.h"
+#include "presets/PresetList.h"
+#include "presets/PresetDialogs.h"
+#include "presets/PresetManagerComponent.h"
+
 #include "standalone/TarvikStandalonePluginHolder.h"
 #include "standalone/TarvikStandaloneFilterWindow.h"
 
