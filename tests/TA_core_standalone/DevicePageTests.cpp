@@ -376,3 +376,35 @@ TEST_F (DevicePageFixture, TheLevelMeterFollowsTheInputOnlyWhileShowing)
     EXPECT_EQ (meter.level, 0.0f); // not on screen
 }
 } // namespace
+
+namespace
+{
+using namespace ta::test;
+
+TEST (DeviceSelectorMidiRows, BuiltWhenAskedForButNeverPlacedOnThePage)
+{
+    juce::AudioDeviceManager manager;
+    manager.addAudioDeviceType (std::make_unique<FakeAudioIODeviceType> ("ALSA", std::vector<FakeDeviceSpec> { makeFakeDevice ("Fake Interface", 2, 2) }));
+    manager.initialise (2, 2, nullptr, true);
+    TAAudioDeviceSelectorComponent selector (manager, 0, 2, 0, 2, true, true, false, false);
+    selector.setBoundsFloat (0.0f, 0.0f, 600.0f, 500.0f);
+
+    ASSERT_NE (selector.getMidiInputSelectorListBox(), nullptr);
+    ASSERT_NE (selector.midiOutputSelector, nullptr);
+    EXPECT_EQ (selector.midiInputsLabel->getText(), "Active MIDI inputs:");
+    EXPECT_EQ (selector.midiOutputLabel->getText(), "MIDI Output:");
+    EXPECT_EQ (selector.midiOutputSelector->getItemText (0), "<< none >>");
+    EXPECT_EQ (selector.midiOutputSelector->getItemId (0), -1);
+    EXPECT_TRUE (selector.getMidiInputSelectorListBox()->getBounds().isEmpty());
+    EXPECT_TRUE (selector.midiOutputSelector->getBounds().isEmpty());
+
+    // The no-device entry clears the default MIDI output.
+    selector.midiOutputSelector->setSelectedId (-1, juce::sendNotificationSync);
+    EXPECT_TRUE (manager.getDefaultMidiOutputIdentifier().isEmpty());
+
+    // The page's own selector asks for none of them.
+    TAAudioDeviceSelectorComponent pageSelector (manager, 0, 2, 0, 2, false, false, false, false);
+    EXPECT_EQ (pageSelector.getMidiInputSelectorListBox(), nullptr);
+    EXPECT_EQ (pageSelector.midiOutputSelector, nullptr);
+}
+} // namespace
