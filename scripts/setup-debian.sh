@@ -13,6 +13,7 @@ PKGS=(
   libeigen3-dev nlohmann-json3-dev
   googletest libgtest-dev
   xvfb xauth  # xvfb brings xvfb-run, under which the component tests run
+  x11-utils   # xwininfo and xprop: the standalone application's start-and-quit check finds its window
 )
 SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi

@@ -12,6 +12,15 @@ export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config"
 "$APP" > "$LOG" 2>&1 &
 PID=$!
 
+# True when a window of this process (other test programs may show windows of the same name
+# on a shared display) carries the application's title.
+has_window() {
+    for id in $(xwininfo -root -tree 2>/dev/null | grep '"Torvane - KRV 450"' | awk '{print $1}'); do
+        if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $PID\$"; then return 0; fi
+    done
+    return 1
+}
+
 # Up to 60 s for the window to appear.
 FOUND=0
 i=0
@@ -19,7 +28,7 @@ while [ $i -lt 120 ]; do
     if ! kill -0 "$PID" 2>/dev/null; then
         echo "the application ended before showing its window:"; cat "$LOG"; exit 1
     fi
-    if xwininfo -root -tree 2>/dev/null | grep -q '"Torvane - KRV 450"'; then FOUND=1; break; fi
+    if has_window; then FOUND=1; break; fi
     sleep 0.5
     i=$((i + 1))
 done
