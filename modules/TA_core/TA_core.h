@@ -111,5 +111,6 @@
 
 #include "standalone/TarvikStandalonePluginHolder.h"
 #include "standalone/TarvikStandaloneFilterWindow.h"
+#include "standalone/TarvikStandaloneFilterApp.h"
 
 #include "editor/TarvikEditorBase.h"

@@ -31,6 +31,7 @@
 
 #include "standalone/TarvikStandalonePluginHolder.cpp"
 #include "standalone/TarvikStandaloneFilterWindow.cpp"
+#include "standalone/TarvikStandaloneFilterApp.cpp"
 
 #include "editor/TarvikEditorBase.cpp"
 #include "editor/TarvikEditorBase_Sizing.cpp"

@@ -1,0 +1,73 @@
+namespace juce
+{
+TarvikStandaloneFilterApp::TarvikStandaloneFilterApp()
+{
+    PluginHostType::jucePlugInClientCurrentWrapperType = AudioProcessor::wrapperType_Standalone;
+    appProperties.setStorageParameters (getPropertiesOptions());
+}
+
+TarvikStandaloneFilterApp::~TarvikStandaloneFilterApp() = default;
+
+PropertiesFile::Options TarvikStandaloneFilterApp::getPropertiesOptions()
+{
+    PropertiesFile::Options options;
+    options.applicationName = "Torvane - KRV 450";
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework would put it under the home folder itself; an absolute folder places it
+    // beside "Settings.xml" in the configuration folder ($XDG_CONFIG_HOME honoured).
+    options.folderName = SettingsManager::getDefaultSettingsFile().getParentDirectory().getFullPathName();
+   #else
+    options.folderName = String ("Tarvik Audio") + File::getSeparatorString() + "Torvane - KRV 450";
+   #endif
+    return options;
+}
+
+TarvikStandaloneFilterWindow* TarvikStandaloneFilterApp::createWindow()
+{
+    return new TarvikStandaloneFilterWindow (getApplicationName(),
+                                             LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
+                                             appProperties.getUserSettings(), false, {}, nullptr, {}, false);
+}
+
+void TarvikStandaloneFilterApp::initialise (const String&)
+{
+    mainWindow.reset (createWindow());
+    mainWindow->setUsingNativeTitleBar (true);
+    mainWindow->setVisible (true);
+}
+
+void TarvikStandaloneFilterApp::shutdown()
+{
+    mainWindow = nullptr;
+    appProperties.saveIfNeeded();
+}
+
+void TarvikStandaloneFilterApp::systemRequestedQuit()
+{
+    if (mainWindow != nullptr)
+        mainWindow->pluginHolder->savePluginState();
+
+    if (ModalComponentManager::getInstance()->cancelAllModalComponents())
+    {
+        Timer::callAfterDelay (100, []
+                               {
+                                   if (auto* app = JUCEApplicationBase::getInstance())
+                                       app->systemRequestedQuit();
+                               });
+    }
+    else
+    {
+        quit();
+    }
+}
+} // namespace juce
+
+#if JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP && JucePlugin_Build_Standalone
+juce::JUCEApplicationBase* juce_CreateApplication();
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new juce::TarvikStandaloneFilterApp();
+}
+#endif

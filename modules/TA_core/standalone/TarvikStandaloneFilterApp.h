@@ -1,0 +1,31 @@
+#pragma once
+
+namespace juce
+{
+// The application object of the standalone build: one instance, its properties file beside the
+// plug-in's settings file, the main window, and the state saved on quit.
+class TarvikStandaloneFilterApp : public JUCEApplication
+{
+public:
+    TarvikStandaloneFilterApp();
+    ~TarvikStandaloneFilterApp() override;
+
+    // The properties file: "Torvane - KRV 450.settings" in the maker's folder of the product,
+    // the folder of the plug-in's "Settings.xml".
+    static PropertiesFile::Options getPropertiesOptions();
+
+    const String getApplicationName() override { return "Torvane - KRV 450"; }
+    const String getApplicationVersion() override { return "1.0.246"; }
+    bool moreThanOneInstanceAllowed() override { return false; }
+    void anotherInstanceStarted (const String&) override {}
+
+    virtual TarvikStandaloneFilterWindow* createWindow();
+
+    void initialise (const String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+    ApplicationProperties appProperties;
+    std::unique_ptr<TarvikStandaloneFilterWindow> mainWindow;
+};
+} // namespace juce
