@@ -349,19 +349,23 @@ TEST_F (DevicePageFixture, ATypeChangedElsewhereRebuildsThePanelAtTheNextTickAnd
     addType ("JACK", { makeFakeDevice ("system", 2, 2) });
     open();
     auto& s = makeSelector();
-    const auto* before = s.audioDeviceSettingsComp.get();
+    // A mark on the panel shows whether it is still the same object (a new one may reuse the
+    // old one's memory).
+    s.audioDeviceSettingsComp->setComponentID ("old");
     EXPECT_EQ (s.audioDeviceSettingsCompType, "ALSA");
 
     manager.setCurrentAudioDeviceType ("JACK", true);
     s.timerCallback();
     EXPECT_EQ (s.audioDeviceSettingsCompType, "JACK");
-    EXPECT_NE (s.audioDeviceSettingsComp.get(), before);
+    ASSERT_NE (s.audioDeviceSettingsComp, nullptr);
+    EXPECT_EQ (s.audioDeviceSettingsComp->getComponentID(), "");
     EXPECT_EQ (s.deviceTypeDropDown->getText(), "JACK");
     EXPECT_EQ (&s.audioDeviceSettingsComp->type, manager.getAvailableDeviceTypes()[1]);
 
-    const auto* jackPanel = s.audioDeviceSettingsComp.get();
+    s.audioDeviceSettingsComp->setComponentID ("old");
     s.updateDeviceType();
-    EXPECT_NE (s.audioDeviceSettingsComp.get(), jackPanel);
+    ASSERT_NE (s.audioDeviceSettingsComp, nullptr);
+    EXPECT_EQ (s.audioDeviceSettingsComp->getComponentID(), "");
     EXPECT_EQ (s.audioDeviceSettingsCompType, "JACK");
 }
 
