@@ -112,6 +112,20 @@ TEST_F (HolderFixture, AStoredFeedbackProtectionOfFalseStartsWithTheInputLive)
     EXPECT_FALSE (h.inputMuteFlag.load());
 }
 
+TEST_F (HolderFixture, AStoredDeviceSetupThatDoesNotParseOpensTheDefaultsAndSaysSo)
+{
+    props.properties->setValue (Holder::audioSetupKey, "not a device setup");
+    auto& h = makeHolder();
+    h.deviceManager.addAudioDeviceType (std::make_unique<FakeAudioIODeviceType> (
+        "Fake", std::vector<FakeDeviceSpec> { makeFakeDevice ("Fake Interface", 2, 2) }));
+
+    // Again with the log watched (the processor installs its own logger when it is made).
+    LogCapture log;
+    h.reloadAudioDeviceState (true, {}, nullptr);
+    EXPECT_TRUE (log.mentions ("(\"audioSetup\") could not be read"));
+    EXPECT_TRUE (h.deviceManager.getCurrentAudioDeviceType().isNotEmpty());
+}
+
 TEST_F (HolderFixture, TheDeviceSetupAndTheProtectionAreSavedWhenTheHolderGoes)
 {
     auto& h = makeHolder();
