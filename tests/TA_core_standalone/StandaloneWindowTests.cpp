@@ -171,8 +171,9 @@ TEST_F (WindowFixture, TheEditorsFirstTickAttachesTheDevicePageToTheHoldersDevic
     auto& e = editor();
     auto& page = e.tabbedSettingsWindow.getInOutSettingsComponent();
 
-    // The product editor's first tick runs this (its timer may have ticked already).
-    e.setupStandaloneSettingWindow();
+    // The product editor's 30 Hz timer attaches the page on its first tick (which may have come
+    // already while the window settled).
+    dynamic_cast<TorvaneEditor&> (e).timerCallback();
     ASSERT_NE (page.deviceSelector, nullptr);
     EXPECT_EQ (&page.deviceSelector->deviceManager, &holder.deviceManager);
     auto& processor = *holder.processor;
