@@ -36,6 +36,9 @@ TEST (StandaloneApplicationObject, AQuitRequestClosesAnOpenDialogAsksAgainAfter1
     dialog.enterModalState (false);
     ASSERT_TRUE (dialog.isCurrentlyModal());
 
+    std::vector<std::pair<int, std::function<void()>>> delayed;
+    app.callAfterDelay = [&delayed] (int ms, std::function<void()> work) { delayed.emplace_back (ms, std::move (work)); };
+
     auto& messages = *juce::MessageManager::getInstance();
     app.systemRequestedQuit();
     EXPECT_FALSE (dialog.isCurrentlyModal());
@@ -43,9 +46,11 @@ TEST (StandaloneApplicationObject, AQuitRequestClosesAnOpenDialogAsksAgainAfter1
     auto* settings = app.appProperties.getUserSettings();
     EXPECT_TRUE (settings->containsKey (juce::TarvikStandalonePluginHolder::filterStateKey));
 
-    runMessageLoopFor (60);
-    EXPECT_FALSE (messages.hasStopMessageBeenSent());
-    runMessageLoopFor (300);
+    // The request comes again 100 ms later; with no dialog left the application quits.
+    ASSERT_EQ (delayed.size(), 1u);
+    EXPECT_EQ (delayed[0].first, 100);
+    delayed[0].second();
+    EXPECT_EQ (delayed.size(), 1u);
     EXPECT_TRUE (messages.hasStopMessageBeenSent());
 
     app.shutdown();

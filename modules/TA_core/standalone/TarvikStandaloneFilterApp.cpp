@@ -51,11 +51,12 @@ void TarvikStandaloneFilterApp::systemRequestedQuit()
 
     if (ModalComponentManager::getInstance()->cancelAllModalComponents())
     {
-        Timer::callAfterDelay (100, []
-                               {
-                                   if (auto* app = JUCEApplicationBase::getInstance())
-                                       app->systemRequestedQuit();
-                               });
+        // A dialog closes asynchronously: ask again once it has gone.
+        callAfterDelay (100, []
+                        {
+                            if (auto* app = JUCEApplicationBase::getInstance())
+                                app->systemRequestedQuit();
+                        });
     }
     else
     {

@@ -25,6 +25,10 @@ public:
     void shutdown() override;
     void systemRequestedQuit() override;
 
+    // Runs the work after that many milliseconds (the framework's timer); tests run it themselves.
+    std::function<void (int milliseconds, std::function<void()> work)> callAfterDelay = [] (int ms, std::function<void()> work)
+    { Timer::callAfterDelay (ms, std::move (work)); };
+
     ApplicationProperties appProperties;
     std::unique_ptr<TarvikStandaloneFilterWindow> mainWindow;
 };
