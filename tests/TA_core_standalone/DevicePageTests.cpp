@@ -371,13 +371,35 @@ TEST_F (DevicePageFixture, ATypeChangedElsewhereRebuildsThePanelAtTheNextTickAnd
 
 TEST_F (DevicePageFixture, TheLevelMeterFollowsTheInputOnlyWhileShowing)
 {
+    ignoreXErrorsAsTheApplicationDoes();
     addType ("ALSA", { makeFakeDevice ("Fake Interface", 2, 2) });
     open();
     makeSelector();
     auto& meter = *panel().inputLevelMeter;
-    meter.level = 0.5f;
+    auto* device = dynamic_cast<FakeAudioIODevice*> (manager.getCurrentAudioDevice());
+    ASSERT_NE (device, nullptr);
+
+    device->process (512, 0.5f);
     meter.timerCallback();
     EXPECT_EQ (meter.level, 0.0f); // not on screen
+
+    selector->addToDesktop (0);
+    selector->setVisible (true);
+    ASSERT_TRUE (meter.isShowing());
+    device->process (512, 0.5f);
+    const auto measured = (float) manager.getInputLevelGetter()->getCurrentLevel();
+    ASSERT_GT (measured, 0.01f);
+    meter.timerCallback();
+    EXPECT_FLOAT_EQ (meter.level, measured);
+
+    // Changes of 0.005 or less are not worth a repaint.
+    meter.level = measured + 0.004f;
+    meter.timerCallback();
+    EXPECT_FLOAT_EQ (meter.level, measured + 0.004f);
+
+    selector->setVisible (false);
+    meter.timerCallback();
+    EXPECT_EQ (meter.level, 0.0f);
 }
 } // namespace
 
