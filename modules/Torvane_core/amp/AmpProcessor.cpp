@@ -68,14 +68,14 @@ void AmpProcessor::prepareModule (double sampleRate, int maximumBlockSize)
     modelsManager.getCrossfader().resetTo (config->getCurrentModelId());
     modelsManager.warmUpKnobValue.store (knob);
 
-    try
-    {
-        modelsManager.prepare (modelSpec, true);
-    }
-    catch (const std::exception& e)
-    {
-        juce::Logger::writeToLog ("Error: amp models could not be prepared: " + juce::String (e.what()));
-    }
+    // Built and warmed for exactly this by the host's preparing thread: nothing has played since.
+    const auto builtAhead = modelsBuiltAhead.has_value()
+                         && juce::approximatelyEqual (modelsBuiltAhead->sampleRate, sampleRate)
+                         && modelsBuiltAhead->blockSize == preparedBlockSize;
+    modelsBuiltAhead.reset();
+
+    if (! builtAhead)
+        buildAndWarmModels (modelSpec);
 
     for (auto& [container, state] : modelStates)
     {
@@ -86,6 +86,35 @@ void AmpProcessor::prepareModule (double sampleRate, int maximumBlockSize)
     softClipperScratch.assign ((size_t) preparedBlockSize, 0.0f);
 
     reportMissingModel();
+}
+
+void AmpProcessor::prepareModelsAhead (double sampleRate, int maximumBlockSize)
+{
+    modelsBuiltAhead.reset();
+    if (config == nullptr || ! (sampleRate > 0.0))
+        return;
+
+    const int hostBlockSize = juce::jmax (0, maximumBlockSize);
+    const int modelBlock = resampler.prepareToPlay (hostBlockSize, sampleRate, config->modelSampleRate, 2);
+
+    modelsManager.getCrossfader().resetTo (config->getCurrentModelId());
+    modelsManager.warmUpKnobValue.store (config->knobValue.load());
+    if (buildAndWarmModels ({ config->modelSampleRate, (juce::uint32) modelBlock, 2 }))
+        modelsBuiltAhead = ModelsBuiltAhead { sampleRate, hostBlockSize };
+}
+
+bool AmpProcessor::buildAndWarmModels (const juce::dsp::ProcessSpec& modelSpec)
+{
+    try
+    {
+        modelsManager.prepare (modelSpec, true);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        juce::Logger::writeToLog ("Error: amp models could not be prepared: " + juce::String (e.what()));
+    }
+    return false;
 }
 
 void AmpProcessor::releaseModule()
