@@ -68,14 +68,7 @@ void AmpProcessor::prepareModule (double sampleRate, int maximumBlockSize)
     modelsManager.getCrossfader().resetTo (config->getCurrentModelId());
     modelsManager.warmUpKnobValue.store (knob);
 
-    // Built and warmed for exactly this by the host's preparing thread: nothing has played since.
-    const auto builtAhead = modelsBuiltAhead.has_value()
-                         && juce::approximatelyEqual (modelsBuiltAhead->sampleRate, sampleRate)
-                         && modelsBuiltAhead->blockSize == preparedBlockSize;
-    modelsBuiltAhead.reset();
-
-    if (! builtAhead)
-        buildAndWarmModels (modelSpec);
+    buildAndWarmModels (modelSpec);
 
     for (auto& [container, state] : modelStates)
     {
@@ -90,7 +83,6 @@ void AmpProcessor::prepareModule (double sampleRate, int maximumBlockSize)
 
 void AmpProcessor::prepareModelsAhead (double sampleRate, int maximumBlockSize)
 {
-    modelsBuiltAhead.reset();
     if (config == nullptr || ! (sampleRate > 0.0))
         return;
 
@@ -99,22 +91,30 @@ void AmpProcessor::prepareModelsAhead (double sampleRate, int maximumBlockSize)
 
     modelsManager.getCrossfader().resetTo (config->getCurrentModelId());
     modelsManager.warmUpKnobValue.store (config->knobValue.load());
-    if (buildAndWarmModels ({ config->modelSampleRate, (juce::uint32) modelBlock, 2 }))
-        modelsBuiltAhead = ModelsBuiltAhead { sampleRate, hostBlockSize };
+    buildAndWarmModels ({ config->modelSampleRate, (juce::uint32) modelBlock, 2 });
 }
 
-bool AmpProcessor::buildAndWarmModels (const juce::dsp::ProcessSpec& modelSpec)
+void AmpProcessor::buildAndWarmModels (const juce::dsp::ProcessSpec& modelSpec)
 {
+    // Models built and warmed before for this rate and at least this block size serve it as they
+    // are: since then they have rested warm or played, and the current model's state is reset by
+    // every preparation. Building them again would only cost the time (a good part of a second),
+    // once by the host's preparing thread and again when the graph prepares the module.
+    if (builtModelSpec.numChannels == modelSpec.numChannels && builtModelSpec.numChannels > 0
+        && juce::approximatelyEqual (builtModelSpec.sampleRate, modelSpec.sampleRate)
+        && builtModelSpec.maximumBlockSize >= modelSpec.maximumBlockSize)
+        return;
+
+    builtModelSpec = {};
     try
     {
         modelsManager.prepare (modelSpec, true);
-        return true;
+        builtModelSpec = modelSpec;
     }
     catch (const std::exception& e)
     {
         juce::Logger::writeToLog ("Error: amp models could not be prepared: " + juce::String (e.what()));
     }
-    return false;
 }
 
 void AmpProcessor::releaseModule()

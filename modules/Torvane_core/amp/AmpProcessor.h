@@ -28,9 +28,9 @@ public:
 
     void prepareModule (double sampleRate, int maximumBlockSize) override;
     /** Builds and warms every model for a host rate and block size now, on the calling thread, so
-        that the module's next preparation for the same rate and block size only resets. The
-        building and warming are the costly part of a preparation: a host's preparing thread does
-        them while the host waits for the plug-in anyway. */
+        that the module's next preparation for them only resets. The building and warming are the
+        costly part of a preparation: a host's preparing thread does them while the host waits for
+        the plug-in anyway. */
     void prepareModelsAhead (double sampleRate, int maximumBlockSize);
     void releaseModule() override;
     using TarvikProcessorModuleBase::processBlock;
@@ -68,8 +68,9 @@ private:
     void runEngineChain (ModelContainer* container, AmpModelState* state, juce::dsp::AudioBlock<float>& block) noexcept;
     AmpModelState* findState (ModelContainer* container) noexcept;
     void reportMissingModel();
-    // Builds and warms every model for the model-rate spec; false (and a log line) when it failed.
-    bool buildAndWarmModels (const juce::dsp::ProcessSpec& modelSpec);
+    // Builds and warms every model for the model-rate spec unless they already serve it; a
+    // failure is logged.
+    void buildAndWarmModels (const juce::dsp::ProcessSpec& modelSpec);
 
     static float decibelsToGain (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
 
@@ -85,15 +86,8 @@ private:
     juce::AudioBuffer<float> incomingModelBuffer;
 
     int preparedBlockSize = 0;
-
-    // The host rate and block size the models were last built and warmed for by
-    // prepareModelsAhead, until the next preparation uses (or discards) them.
-    struct ModelsBuiltAhead
-    {
-        double sampleRate = 0.0;
-        int blockSize = 0;
-    };
-    std::optional<ModelsBuiltAhead> modelsBuiltAhead;
+    // The model-rate spec the models were last built and warmed for (none: 0 channels).
+    juce::dsp::ProcessSpec builtModelSpec { 0.0, 0, 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpProcessor)
 };

@@ -4,9 +4,6 @@ using UpdateKind = juce::AudioProcessorGraph::UpdateKind;
 } // namespace
 
 const juce::String TorvaneProcessorBase::pluginWasBypassedLine ("Plugin was bypassed and just faded out.");
-const juce::String TorvaneProcessorBase::offlineWaitGivenUpLine (
-    "Error: the module chain was still not prepared after " + juce::String (TorvaneProcessorBase::offlineChainWaitMs)
-    + " ms of an offline render; the chain stays silent until it is");
 
 //==============================================================================
 TorvaneProcessorBase::TorvaneProcessorBase (std::unique_ptr<Wrenfield::ModuleFactory> factory,

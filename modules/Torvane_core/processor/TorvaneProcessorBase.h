@@ -73,7 +73,7 @@ public:
     // latest one: until then the chain outputs silence, as a chain that was never prepared does.
     // The amp's models, the costly part, are built and warmed by prepareToPlay itself, so the
     // message thread's part takes moments. In real time the audio block never waits for it; in an
-    // offline render it waits (at most offlineChainWaitMs), or on the message thread does the
+    // offline render it waits (at most five seconds), or on the message thread does the
     // work at once, so that a bounce sounds from its first block.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
@@ -256,7 +256,6 @@ protected:
     // Power fade, parameter pointers and the values the audio block remembers
     // Runs on the audio thread: the line is made when the program loads, so logging it allocates nothing.
     static const juce::String pluginWasBypassedLine;
-    static const juce::String offlineWaitGivenUpLine;
     std::function<void()> onPluginWasBypassed = [] { juce::Logger::writeToLog (pluginWasBypassedLine); };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fadeOutRamp { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fadeInRamp { 1.0f };
@@ -321,7 +320,8 @@ protected:
     // waits for it (bounded) elsewhere. True when the chain may run.
     bool finishChainForOfflineBlock();
 
-    static constexpr int offlineChainWaitMs = 5000;
+    // How long an offline block waits for the message thread at most (tests shorten it).
+    std::atomic<int> offlineChainWaitMs { 5000 };
     std::mutex chainRequestLock;      // guards chainRequest; never taken on the audio thread
     // Held while chain work is carried out and while prepareToPlay builds the amp's models, so
     // the two never prepare the amp at once. Never taken on the audio thread in real time.

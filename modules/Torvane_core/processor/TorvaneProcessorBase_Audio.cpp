@@ -292,14 +292,17 @@ bool TorvaneProcessorBase::finishChainForOfflineBlock()
     if (offlineWaitGivenUpFor.load() == wanted)
         return false;
 
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + offlineChainWaitMs;
+    const auto bound = offlineChainWaitMs.load();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + bound;
     while (! isChainReady())
     {
         const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
         if (left <= 0.0)
         {
+            // Offline, so the line may be made here.
             offlineWaitGivenUpFor.store (wanted);
-            juce::Logger::writeToLog (offlineWaitGivenUpLine);
+            juce::Logger::writeToLog ("Error: the module chain was still not prepared after " + juce::String (bound)
+                                      + " ms of an offline render; the chain stays silent until it is");
             return false;
         }
         chainCompletedEvent.wait (juce::jlimit (1, 10, (int) left));
