@@ -117,7 +117,7 @@ void TunerComponent::setNote (float hz)
             currentNoteImage = {};
         }
     }
-    repaint();
+    repaintWhatChanged();
 }
 
 void TunerComponent::timerCallback()
@@ -136,7 +136,7 @@ void TunerComponent::timerCallback()
     if (std::abs (v - t) < 0.01f)
         v = t;
     displayedCents = v;
-    repaint();
+    repaintWhatChanged();
 }
 
 std::array<float, TunerComponent::numDiodes> TunerComponent::getDiodeWeights() const
@@ -165,6 +165,62 @@ float TunerComponent::getArrowOpacity() const
     return a <= 0.8f ? 1.0f : 1.0f + (a - 0.8f) * (-0.85f) / 0.7f;
 }
 
+juce::Rectangle<float> TunerComponent::getArrowBounds() const
+{
+    const auto r = localFloatBounds;
+    const auto w = 0.024f * r.getWidth(), h = 1.143f * w;
+    return { r.getX() + 0.5f * r.getWidth() - 0.5f * w, r.getY() + 0.5872f * r.getHeight(), w, h };
+}
+
+juce::Rectangle<float> TunerComponent::getNoteBounds() const
+{
+    const auto r = localFloatBounds;
+    const auto h = 0.155f * r.getHeight(), w = 1.481f * h;
+    return { r.getX() + 0.5f * r.getWidth() - 0.3f * w, r.getY() + 0.755f * r.getHeight() - 0.5f * h, w, h };
+}
+
+juce::Image TunerComponent::getNoteImageOnShow() const
+{
+    return noteName != "-" && ! isResting ? currentNoteImage : juce::Image();
+}
+
+void TunerComponent::repaintArea (juce::Rectangle<float> area)
+{
+    // One pixel more on every side for the smoothing of stretched pictures.
+    repaint (area.getSmallestIntegerContainer().expanded (1));
+}
+
+void TunerComponent::repaintWhatChanged()
+{
+    // A change smaller than one step of 8-bit opacity would draw the same pixels: it waits until
+    // the drift since the last repaint adds up to a step. A light going on or off always counts.
+    const auto visiblyDifferent = [] (float level, float shownLevel)
+    {
+        return (level > 0.0f) != (shownLevel > 0.0f) || std::abs (level - shownLevel) * 255.0f >= 1.0f;
+    };
+    const auto brightness = [] (float weight) { return juce::jmin (3.0f, 6.0f * weight); };
+
+    const auto weights = getDiodeWeights();
+    for (size_t i = 0; i < (size_t) numDiodes; ++i)
+    {
+        if (visiblyDifferent (brightness (weights[i]), brightness (shown.diodes[i])))
+        {
+            repaintArea (diodeBounds[i]);
+            shown.diodes[i] = weights[i];
+        }
+    }
+    if (const auto arrow = getArrowOpacity(); visiblyDifferent (arrow, shown.arrow))
+    {
+        repaintArea (getArrowBounds());
+        shown.arrow = arrow;
+    }
+    if (auto note = getNoteImageOnShow(); note != shown.note)
+    {
+        repaintArea (getNoteBounds());
+        shown.note = std::move (note);
+    }
+}
+
 void TunerComponent::paint (juce::Graphics& g)
 {
     g.drawImage (backgroundImage, backgroundBounds, juce::RectanglePlacement::stretchToFit);
@@ -180,22 +236,15 @@ void TunerComponent::drawDiodeFrame (juce::Graphics& g, int diode, int frame, fl
 
 void TunerComponent::paintOverChildren (juce::Graphics& g)
 {
-    const auto r = localFloatBounds;
-    const auto X = r.getX(), Y = r.getY(), W = r.getWidth(), H = r.getHeight();
-
     if (const auto opacity = getArrowOpacity(); opacity > 0.0f)
     {
-        const auto w = 0.024f * W, h = 1.143f * w;
         g.setOpacity (opacity);
-        g.drawImage (arrowImage, { X + 0.5f * W - 0.5f * w, Y + 0.5872f * H, w, h }, juce::RectanglePlacement::stretchToFit);
+        g.drawImage (arrowImage, getArrowBounds(), juce::RectanglePlacement::stretchToFit);
         g.setOpacity (1.0f);
     }
 
     if (noteName != "-" && ! isResting)
-    {
-        const auto h = 0.155f * H, w = 1.481f * h;
-        g.drawImage (currentNoteImage, { X + 0.5f * W - 0.3f * w, Y + 0.755f * H - 0.5f * h, w, h }, juce::RectanglePlacement::stretchToFit);
-    }
+        g.drawImage (currentNoteImage, getNoteBounds(), juce::RectanglePlacement::stretchToFit);
 
     const auto weights = getDiodeWeights();
     // At most two diodes are lit; they go over the unlit ones.

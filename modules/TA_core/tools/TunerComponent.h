@@ -79,5 +79,21 @@ public:
     std::array<std::array<juce::Image, framesPerDiode + 1>, numDiodes> diodeFrames;
 
 private:
+    // What the overlay last showed; a change asks for a repaint of the parts that differ only, so
+    // a held note costs the repaint of two diodes rather than of the whole face.
+    struct Shown
+    {
+        std::array<float, numDiodes> diodes {};
+        float arrow = 0.0f;
+        juce::Image note;
+    };
+
     void drawDiodeFrame (juce::Graphics& g, int diode, int frame, float opacity) const;
+    juce::Rectangle<float> getArrowBounds() const;
+    juce::Rectangle<float> getNoteBounds() const;
+    juce::Image getNoteImageOnShow() const;
+    void repaintWhatChanged();
+    void repaintArea (juce::Rectangle<float> area);
+
+    Shown shown;
 };
