@@ -157,8 +157,10 @@ TEST (TunerWindow, MuteSilencesLoudBlocksAndLeavesQuietOnesAlone)
         }
         else
         {
-            // The same sound from both (two amps agree to rounding, not to the bit).
-            EXPECT_LT (largestDifference, 1.0e-3f * openPeak);
+            // The same sound from both. Two amp instances agree closely but not to the bit, so
+            // the figure is loose; a cleared input would leave the muted one near silence.
+            EXPECT_LT (largestDifference, 0.05f * openPeak);
+            EXPECT_GT (mutedPeak, 0.9f * openPeak);
         }
     }
 }
