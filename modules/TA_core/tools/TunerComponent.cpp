@@ -221,30 +221,56 @@ void TunerComponent::repaintWhatChanged()
     }
 }
 
-void TunerComponent::paint (juce::Graphics& g)
+void TunerComponent::ScaledPicture::draw (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area, float opacity)
 {
-    g.drawImage (backgroundImage, backgroundBounds, juce::RectanglePlacement::stretchToFit);
+    if (! picture.isValid() || area.isEmpty() || opacity <= 0.0f)
+        return;
+
+    const auto s = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (picture != source || area != scaledFor || s != scale)
+    {
+        // The cache covers the whole pixels the area touches, with the picture at its sub-pixel
+        // place inside, so drawing it needs no resampling at all when the scale is 1.
+        pixelArea = area.getSmallestIntegerContainer();
+        scaled = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) pixelArea.getWidth() * s)),
+                              juce::jmax (1, juce::roundToInt ((float) pixelArea.getHeight() * s)), true);
+        juce::Graphics cg (scaled);
+        cg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        cg.drawImage (picture, (area - pixelArea.getPosition().toFloat()) * s, juce::RectanglePlacement::stretchToFit);
+        source = picture;
+        scaledFor = area;
+        scale = s;
+    }
+
+    g.setOpacity (opacity);
+    g.drawImageTransformed (scaled, juce::AffineTransform::scale (1.0f / s).translated ((float) pixelArea.getX(), (float) pixelArea.getY()));
+    g.setOpacity (1.0f);
 }
 
-void TunerComponent::drawDiodeFrame (juce::Graphics& g, int diode, int frame, float opacity) const
+void TunerComponent::paint (juce::Graphics& g)
 {
-    if (opacity <= 0.0f || frame < 0 || frame > framesPerDiode)
+    scaledBackground.draw (g, backgroundImage, backgroundBounds);
+}
+
+void TunerComponent::drawDiodeFrame (juce::Graphics& g, int diode, int frame, float opacity)
+{
+    // Frames past the strip's end are empty.
+    if (opacity <= 0.0f || frame < 0 || frame >= framesPerDiode)
         return;
-    g.setOpacity (opacity);
-    g.drawImage (diodeFrames[(size_t) diode][(size_t) frame], diodeBounds[(size_t) diode], juce::RectanglePlacement::stretchToFit);
+    // A repaint usually covers a diode or two: the others are not drawn at all.
+    const auto& bounds = diodeBounds[(size_t) diode];
+    if (! g.clipRegionIntersects (bounds.getSmallestIntegerContainer().expanded (1)))
+        return;
+    scaledDiodeFrames[(size_t) diode][(size_t) frame].draw (g, diodeFrames[(size_t) diode][(size_t) frame], bounds, opacity);
 }
 
 void TunerComponent::paintOverChildren (juce::Graphics& g)
 {
     if (const auto opacity = getArrowOpacity(); opacity > 0.0f)
-    {
-        g.setOpacity (opacity);
-        g.drawImage (arrowImage, getArrowBounds(), juce::RectanglePlacement::stretchToFit);
-        g.setOpacity (1.0f);
-    }
+        scaledArrow.draw (g, arrowImage, getArrowBounds(), opacity);
 
     if (noteName != "-" && ! isResting)
-        g.drawImage (currentNoteImage, getNoteBounds(), juce::RectanglePlacement::stretchToFit);
+        scaledNote.draw (g, currentNoteImage, getNoteBounds());
 
     const auto weights = getDiodeWeights();
     // At most two diodes are lit; they go over the unlit ones.

@@ -79,6 +79,19 @@ public:
     std::array<std::array<juce::Image, framesPerDiode + 1>, numDiodes> diodeFrames;
 
 private:
+    // A picture drawn stretched into a fixed rectangle, kept already scaled to the display's
+    // pixels: each repaint then copies pixels instead of resampling the large original again.
+    // Rebuilt when the picture, the rectangle or the display scale changes.
+    struct ScaledPicture
+    {
+        void draw (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area, float opacity = 1.0f);
+
+        juce::Image source, scaled;
+        juce::Rectangle<float> scaledFor;
+        juce::Rectangle<int> pixelArea;
+        float scale = 0.0f;
+    };
+
     // What the overlay last showed; a change asks for a repaint of the parts that differ only, so
     // a held note costs the repaint of two diodes rather than of the whole face.
     struct Shown
@@ -88,7 +101,7 @@ private:
         juce::Image note;
     };
 
-    void drawDiodeFrame (juce::Graphics& g, int diode, int frame, float opacity) const;
+    void drawDiodeFrame (juce::Graphics& g, int diode, int frame, float opacity);
     juce::Rectangle<float> getArrowBounds() const;
     juce::Rectangle<float> getNoteBounds() const;
     juce::Image getNoteImageOnShow() const;
@@ -96,4 +109,6 @@ private:
     void repaintArea (juce::Rectangle<float> area);
 
     Shown shown;
+    ScaledPicture scaledBackground, scaledArrow, scaledNote;
+    std::array<std::array<ScaledPicture, framesPerDiode>, numDiodes> scaledDiodeFrames;
 };
