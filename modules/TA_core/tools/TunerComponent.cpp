@@ -76,8 +76,8 @@ void TunerComponent::setNote (float hz)
 {
     if (hz > 0.0f)
     {
-        const auto [r, cents, idx] = readSemitones (12.0 * std::log2 ((double) hz / (double) referencePitch));
-        juce::ignoreUnused (r);
+        const auto reading = readSemitones (12.0 * std::log2 ((double) hz / (double) referencePitch));
+        const auto cents = reading.cents;
 
         if (isResting)
         {
@@ -85,19 +85,16 @@ void TunerComponent::setNote (float hz)
             displayedCents = restCents;
             isResting = false;
         }
-        else
+        else if (reading.noteIndex >= 0)
         {
-            if (idx >= 0)
+            const auto& name = noteNames[(size_t) reading.noteIndex];
+            // A new note far from the old deviation is shown at once rather than swept to.
+            if (std::abs (cents - targetCents) > 50.0f && noteName != "-" && noteName != name)
+                displayedCents = cents;
+            if (noteName != name)
             {
-                const auto& name = noteNames[(size_t) idx];
-                // A new note far from the old deviation is shown at once rather than swept to.
-                if (std::abs (cents - targetCents) > 50.0f && noteName != "-" && noteName != name)
-                    displayedCents = cents;
-                if (noteName != name)
-                {
-                    noteName = name;
-                    currentNoteImage = noteImages[(size_t) idx];
-                }
+                noteName = name;
+                currentNoteImage = noteImages[(size_t) reading.noteIndex];
             }
         }
         targetCents = cents;
