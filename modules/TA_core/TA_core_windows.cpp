@@ -17,6 +17,9 @@
 
 #include "panels/TABurgerDropDownMenu.cpp"
 #include "panels/TAAboutWindow.cpp"
+#include "panels/TASettingsLookAndFeel.cpp"
+#include "panels/TASettingsSectionComponent.cpp"
+#include "panels/TARecordingSettingsRows.cpp"
 #include "panels/TASettingsComponent.cpp"
 #include "panels/TAStandaloneInOutSettingsComponent.cpp"
 #include "panels/TATabbedSettingsWindow.cpp"

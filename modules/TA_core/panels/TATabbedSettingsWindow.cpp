@@ -2,7 +2,6 @@ TATabbedSettingsWindow::TATabbedSettingsWindow (bool isStandalone, bool showDspQ
     : settingsComponent (isStandalone, showDspQuality)
 {
     setQuitButton (new PopupQuitButton());
-    settingsComponent.onShowValuePopupsChange = [this] (bool show) { onShowValuePopupsChange (show); };
     addAndMakeVisible (settingsComponent);
     addAndMakeVisible (inOutSettingsComponent);
 }

@@ -11,9 +11,6 @@ public:
     TASettingsComponent& getSettingsComponent() noexcept { return settingsComponent; }
     TAStandaloneInOutSettingsComponent& getInOutSettingsComponent() noexcept { return inOutSettingsComponent; }
 
-    // The user switched value pop-ups on (true) or off.
-    std::function<void (bool)> onShowValuePopupsChange = [] (bool) {};
-
     TASettingsComponent settingsComponent;
     TAStandaloneInOutSettingsComponent inOutSettingsComponent;
 };
