@@ -8,6 +8,7 @@ ConfirmDeleteRecordingPopupWindow::ConfirmDeleteRecordingPopupWindow()
                 break;
             }
 
+    smallLogo = true;
     addComponents();
     if (quitButton != nullptr)
         quitButton->setVisible (false);
