@@ -124,8 +124,9 @@ void TALocationSelectorComponent::openRecFolderPicker()
     // A hand-edited setting that is no absolute path names no folder to start in.
     const auto start = juce::File::isAbsolutePath (saved) ? juce::File (saved) : defaultFolder;
 
-    folderChooser = std::make_unique<juce::FileChooser> (chooserTitle, start, chooserPattern, true, false, this);
-    launchFileChooser (*folderChooser, chooserFlags,
+    const ChooserRequest request { chooserTitle, start, chooserPattern, chooserFlags };
+    folderChooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern, true, false, this);
+    launchFileChooser (*folderChooser, request,
                        [safe = juce::Component::SafePointer<TALocationSelectorComponent> (this)] (const juce::FileChooser& chooser)
                        {
                            if (auto* row = safe.getComponent())

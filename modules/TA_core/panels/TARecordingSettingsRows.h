@@ -71,10 +71,19 @@ public:
 
     void resized() override;
 
+    // What a chooser was made with (the framework's chooser does not tell).
+    struct ChooserRequest
+    {
+        juce::String title;
+        juce::File startFolder;
+        juce::String pattern;
+        int flags = 0;
+    };
+
     // Launches the chooser; tests replace it to answer in its place.
-    std::function<void (juce::FileChooser&, int flags, std::function<void (const juce::FileChooser&)>)> launchFileChooser =
-        [] (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> callback)
-    { chooser.launchAsync (flags, std::move (callback)); };
+    std::function<void (juce::FileChooser&, const ChooserRequest&, std::function<void (const juce::FileChooser&)>)> launchFileChooser =
+        [] (juce::FileChooser& chooser, const ChooserRequest& request, std::function<void (const juce::FileChooser&)> callback)
+    { chooser.launchAsync (request.flags, std::move (callback)); };
 
     TARecordingDirectoryPickerButton browseButton;
     CendraLabel pathLabel { "path_label", "Directory:", juce::Justification::left };
