@@ -275,6 +275,29 @@ INSTANTIATE_TEST_SUITE_P (
                        FailureCase { "nothingLegalInTheName", false, "../..", "This name cannot be used for a file." }),
     [] (const auto& caseInfo) { return std::string (caseInfo.param.label); });
 
+// Picking a folder only reads the file system; a picked folder that disappears before the next
+// save is made again by the save.
+TEST (RecorderButtons, APickedFolderThatDisappearedIsMadeAgainAtTheNextSave)
+{
+    RecorderFixture f;
+    auto& e = *f.editor;
+    auto* location = dynamic_cast<TALocationSelectorComponent*> (
+        e.tabbedSettingsWindow.getSettingsComponent().getRecordingSection()->getSetting ("Save to:"));
+    ASSERT_NE (location, nullptr);
+
+    const auto picked = f.folder.folder.getChildFile ("Band practice").getChildFile ("Tuesday");
+    location->handleChooserResult (picked);
+    EXPECT_FALSE (picked.exists());
+    EXPECT_EQ (FreshSettings::store().getStringSettingFor ("rec-folder-dir"), picked.getFullPathName());
+
+    f.recordAndStop();
+    e.recordingPopupWindow.nameEditor.setText ("verse", juce::sendNotification);
+    dispatchPendingMessages();
+    userClick (e.recordingPopupWindow.saveButton);
+    EXPECT_FALSE (e.recordingPopupWindow.isVisible());
+    EXPECT_TRUE (picked.getChildFile ("verse.wav").existsAsFile());
+}
+
 TEST (RecordingPopup, DefaultNameSpellsAmAndPmItself)
 {
     struct Case
