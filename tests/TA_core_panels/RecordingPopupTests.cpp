@@ -1,5 +1,6 @@
 #include "PanelTestHelpers.h"
 #include "TemporaryFolder.h"
+#include "PanelTestSupport.h"
 
 namespace
 {
@@ -209,6 +210,44 @@ TEST (RecorderButtons, TheVeilClosesNeitherRecordingPopup)
     // Neither has a quit button.
     EXPECT_FALSE (e.recordingPopupWindow.getQuitButton()->isVisible());
     EXPECT_FALSE (e.confirmDeleteRecordingPopupWindow.getQuitButton()->isVisible());
+}
+
+// The same in the product's own editor, which assigns more of the veil's and pop-ups' callbacks,
+// driven by the "r" key as the user would.
+TEST (RecorderButtons, TheProductEditorKeepsBothRecordingPopupsOverItsVeil)
+{
+    FreshSettings settings;
+    ta::paneltest::ProductEditor product (juce::AudioProcessor::wrapperType_Standalone);
+    ASSERT_NE (product.editor, nullptr);
+    auto& e = *product.editor;
+    product.processor->prepareToPlay (48000.0, 256);
+    dispatchPendingMessages();
+
+    const auto pressR = [&]
+    {
+        EXPECT_TRUE (e.keyPressed (juce::KeyPress ('r')));
+        dispatchPendingMessages();
+    };
+    pressR();
+    EXPECT_TRUE (product.processor->getRecorder().isRecording());
+    pressR();
+    ASSERT_TRUE (e.recordingPopupWindow.isVisible());
+    EXPECT_EQ (e.guiMode, 0x40);
+
+    e.backgroundVeil.mouseDown (mouseEventOn (e.backgroundVeil));
+    EXPECT_TRUE (e.recordingPopupWindow.isVisible());
+    userClick (e.recordingPopupWindow.dontSaveButton);
+    e.backgroundVeil.mouseDown (mouseEventOn (e.backgroundVeil));
+    EXPECT_TRUE (e.recordingPopupWindow.isVisible());
+    EXPECT_TRUE (e.confirmDeleteRecordingPopupWindow.isVisible());
+    EXPECT_EQ (e.guiMode, 0x40);
+    EXPECT_TRUE (e.backgroundVeil.isVisible());
+
+    userClick (e.confirmDeleteRecordingPopupWindow.confirmButton);
+    EXPECT_EQ (e.guiMode, 0);
+    EXPECT_FALSE (e.backgroundVeil.isVisible());
+    EXPECT_TRUE (e.startRecordingButton.isEnabled());
+    product.processor->releaseResources();
 }
 
 struct FailureCase
