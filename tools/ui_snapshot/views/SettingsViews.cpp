@@ -2,8 +2,9 @@
 // pop-ups.
 //
 //   --view preferences [mono]        the plug-in's preferences window (stereo input unless "mono")
-//   --view settings-page [hint]      the standalone application's settings page on its own, as the
-//                                    settings window shows it ("hint": the Ogg hint shown)
+//   --view settings-page [hint]      the standalone application's settings page on its own, at the
+//                                    size its settings window gives it ("hint": the Ogg hint shown)
+//   --standalone --view settings-page [hint]   the same page in the open settings window
 //   --standalone --view recording-save [error]   the save pop-up after stop ("error": a failed save)
 //   --standalone --view recording-confirm        the delete confirmation over the save pop-up
 #include "../SnapshotViews.h"
@@ -36,6 +37,24 @@ std::unique_ptr<TASettingsComponent>& standalonePage()
     return page;
 }
 
+// The settings window's tab that shows the page, found by its accessible name.
+juce::Button* findSettingsTab (juce::Component& window)
+{
+    for (auto* child : window.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == "Settings")
+            return button;
+        if (auto* found = findSettingsTab (*child))
+            return found;
+    }
+    return nullptr;
+}
+
+TASettingsComponent& shownPage (TorvaneEditor& editor)
+{
+    return editor.isStandalone ? editor.tabbedSettingsWindow.getSettingsComponent() : *standalonePage();
+}
+
 // The save pop-up as the stop button leaves it, with the name proposed on 5 March 2024 at 7:42 pm.
 void stopTake (TorvaneEditor& editor)
 {
@@ -58,6 +77,14 @@ const ta::snapshot::ViewRegistration settingsViews {
     { "settings-page",
       { [] (TorvaneEditor& editor)
         {
+            if (editor.isStandalone)
+            {
+                editor.openStandaloneSettingsWindow();
+                if (auto* tab = findSettingsTab (editor.tabbedSettingsWindow))
+                    tab->triggerClick();
+                ta::test::dispatchPendingMessages();
+                return;
+            }
             auto& page = standalonePage();
             page = std::make_unique<TASettingsComponent> (true, true);
             page->addShowValuePopupsSettingsOption();
@@ -66,15 +93,20 @@ const ta::snapshot::ViewRegistration settingsViews {
             page->setBoundsFloat (0.0f, 0.0f, 630.0f, 553.0f);
             page->setVisible (true);
         },
-        [] (TorvaneEditor&)
+        [] (TorvaneEditor& editor)
         {
             if (! hasArgument ("hint"))
                 return;
-            for (auto* child : standalonePage()->getChildren())
+            for (auto* child : shownPage (editor).getChildren())
                 if (child->getName() == "hint_label")
                     child->setVisible (true);
         },
-        [] (TorvaneEditor&) -> juce::Component* { return standalonePage().get(); } } },
+        [] (TorvaneEditor& editor) -> juce::Component*
+        {
+            if (editor.isStandalone)
+                return &editor;
+            return standalonePage().get();
+        } } },
     { "recording-save",
       { [] (TorvaneEditor& editor)
         {
