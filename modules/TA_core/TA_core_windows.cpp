@@ -4,6 +4,10 @@
 // TA_core.cpp).
 #include "tools/SVGImage.cpp"
 #include "tools/TunerComponentNames.cpp"
+#include "tools/TunerAssets.cpp"
+#include "tools/TunerLook.cpp"
+#include "tools/FineTuneSliderExtended.cpp"
+#include "tools/TunerMuteButton.cpp"
 #include "tools/TunerComponent.cpp"
 #include "tools/TunerPopupWindow.cpp"
 #include "tools/MetronomePopupParts.cpp"

@@ -244,24 +244,134 @@ TEST (Metronome, ClosingThePopupClosesTheVolumeSliderAndTheTrainer)
     EXPECT_EQ (e.guiMode, 0);
 }
 
-TEST (Tuner, OpeningEnablesTheEngineAndClosingStopsIt)
+TEST (Tuner, OpeningEnablesTheEngineAndShowsItsMuteWithoutTogglingIt)
+{
+    for (const auto engineMuted : { false, true })
+    {
+        SCOPED_TRACE (engineMuted ? "engine muted" : "engine not muted");
+        EditorFixture f;
+        auto& e = *f.editor;
+        auto& tuner = f.processor->getTuner();
+        auto& display = e.tunerPopupWindow.getTunerComponent();
+        tuner.setOutputMute (engineMuted);
+        display.muteButton.setToggleState (! engineMuted, juce::dontSendNotification);
+
+        // Any call of the mute callback would reach the engine; count them.
+        int muteCalls = 0;
+        const auto wired = display.muteButtonClicked;
+        display.muteButtonClicked = [&muteCalls, wired] (bool on)
+        {
+            ++muteCalls;
+            wired (on);
+        };
+
+        click (e.tunerButton);
+        EXPECT_TRUE (e.tunerPopupWindow.isVisible());
+        EXPECT_TRUE (tuner.isEnabled.load());
+        EXPECT_EQ (e.guiMode, 0x01);
+        EXPECT_TRUE (e.backgroundVeil.isVisible());
+        EXPECT_EQ (display.muteButton.getToggleState(), engineMuted);
+        dispatchPendingMessages();
+        EXPECT_EQ (muteCalls, 0);
+        EXPECT_EQ (tuner.isMuted.load(), engineMuted);
+
+        // The user's click on the mute toggle reaches the engine.
+        display.muteButton.triggerClick();
+        dispatchPendingMessages();
+        EXPECT_EQ (muteCalls, 1);
+        EXPECT_EQ (tuner.isMuted.load(), ! engineMuted);
+    }
+}
+
+TEST (Tuner, EveryWayOfClosingDisablesTheEngine)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (TestEditor&)> close;
+    };
+    const Case cases[] = {
+        { "quit button", [] (TestEditor& e) { click (*e.tunerPopupWindow.getQuitButton()); } },
+        { "a press on the window outside the face",
+          [] (TestEditor& e)
+          {
+              auto& w = e.tunerPopupWindow;
+              const juce::Point<float> at { 2.0f, 2.0f };
+              w.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &w, &w,
+                                             juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false));
+          } },
+        { "the veil", [] (TestEditor& e) { e.onVeilClicked(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EditorFixture f;
+        auto& e = *f.editor;
+        auto& tuner = f.processor->getTuner();
+        click (e.tunerButton);
+        ASSERT_TRUE (tuner.isEnabled.load());
+
+        c.close (e);
+        EXPECT_FALSE (e.tunerPopupWindow.isVisible());
+        EXPECT_FALSE (tuner.isEnabled.load());
+        EXPECT_EQ (e.guiMode, 0);
+        EXPECT_FALSE (e.backgroundVeil.isVisible());
+    }
+
+    // Closing the editor with the window open stops the engine too.
+    EditorFixture f;
+    click (f.editor->tunerButton);
+    f.editor.reset();
+    EXPECT_FALSE (f.processor->getTuner().isEnabled.load());
+}
+
+TEST (Tuner, TheWindowIsPlacedOverTheEditorWithItsQuitButtonOnTheFace)
 {
     EditorFixture f;
     auto& e = *f.editor;
-    auto& tuner = f.processor->getTuner();
-    tuner.setOutputMute (true);
-
     click (e.tunerButton);
-    EXPECT_TRUE (tuner.isEnabled.load());
-    EXPECT_EQ (e.guiMode, 0x01);
-    EXPECT_TRUE (e.tunerPopupWindow.getTunerComponent().muteButton.getToggleState());
+    const auto W = 1000.0f, H = 713.0f;
+    const auto w = 0.957f * W, h = 0.317f * w;
+    const auto r = std::ceil (0.031f * H * 0.45f + 4.0f) + 1.0f;
+    const auto placed = e.tunerPopupWindow.localFloatBounds.translated ((float) e.tunerPopupWindow.getX(), (float) e.tunerPopupWindow.getY());
+    EXPECT_NEAR (placed.getX(), W / 2.0f + r / 2.0f - (w + r) / 2.0f, 1.0e-3f);
+    EXPECT_NEAR (placed.getY(), H / 2.0f - r / 2.0f - (h + r) / 2.0f, 1.0e-3f);
+    EXPECT_NEAR (placed.getWidth(), w + r, 1.0e-3f);
+    EXPECT_NEAR (placed.getHeight(), h + r, 1.0e-3f);
 
-    e.tunerPopupWindow.getTunerComponent().muteButtonClicked (false);
-    EXPECT_FALSE (tuner.isMuted.load());
+    // The face fills the width left of the inset, at its own aspect, at the bottom.
+    const auto& face = e.tunerPopupWindow.getTunerComponent();
+    EXPECT_NEAR (face.localFloatBounds.getWidth(), w, 1.0e-3f);
+    EXPECT_NEAR (face.localFloatBounds.getHeight(), 0.30169f * w, 1.0e-3f);
 
-    e.onVeilClicked();
-    EXPECT_FALSE (tuner.isEnabled.load());
-    EXPECT_EQ (e.guiMode, 0);
+    // The quit button: a square of 0.031 H hanging over the face's top-right corner.
+    auto* quit = e.tunerPopupWindow.getQuitButton();
+    ASSERT_NE (quit, nullptr);
+    EXPECT_TRUE (quit->isVisible());
+    const auto u = 0.031f * H;
+    const auto anchor = e.tunerPopupWindow.getQuitButtonAnchorBounds();
+    EXPECT_NEAR (quit->getWidth(), std::ceil (u), 1.0f);
+    EXPECT_NEAR ((float) quit->getX(), std::floor (anchor.getRight() - 0.55f * u + 4.0f), 1.0f);
+    EXPECT_NEAR ((float) quit->getY(), std::floor (anchor.getY() - 0.45f * u - 4.0f), 1.0f);
+}
+
+TEST (Tuner, CtrlClickOnTheTunerButtonOpensNothing)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    int presses = 0;
+    e.tunerButton.additionalOnMouseDown = [&presses] { ++presses; };
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::commandModifier | juce::ModifierKeys::leftButtonModifier);
+    const juce::Point<float> at { 3.0f, 3.0f };
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent down (juce::Desktop::getInstance().getMainMouseSource(), at, ctrl, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &e.tunerButton,
+                                 &e.tunerButton, now, at, now, 1, false);
+    e.tunerButton.mouseDown (down);
+    e.tunerButton.mouseUp (down);
+    dispatchPendingMessages();
+    EXPECT_EQ (presses, 1);
+    EXPECT_FALSE (e.tunerPopupWindow.isVisible());
+    EXPECT_FALSE (f.processor->getTuner().isEnabled.load());
 }
 
 TEST (Tuner, ReferencePitchGoesBothWays)
@@ -272,15 +382,22 @@ TEST (Tuner, ReferencePitchGoesBothWays)
     dispatchPendingMessages();
     auto& display = second.tunerPopupWindow.getTunerComponent();
     EXPECT_FLOAT_EQ (display.referencePitch, 442.0f);
-    EXPECT_EQ (display.fineTuneSlider.getValueLabelValue(), 442);
+    EXPECT_EQ (display.fineTuneSlider.getValue(), 442.0);
+    EXPECT_EQ (display.fineTuneSlider.valueLabel.getText(), "442 Hz");
 
-    display.onFineTuneValueChange (436.0f);
+    // The control's change reaches the face's copy and the engine.
+    display.fineTuneSlider.setValue (436.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (display.referencePitch, 436.0f);
     EXPECT_FLOAT_EQ (f.processor->getTuner().referencePitch, 436.0f);
 
     display.onSmoothingTimeChange (0.3f);
-    EXPECT_FLOAT_EQ (display.arrowFallTime, 0.6f);
-    display.onConfirmationThresholdChange (0);
-    EXPECT_EQ (f.processor->getTuner().confirmationsNeeded, 1);
+    EXPECT_FLOAT_EQ (display.riseTime, 0.3f);
+    EXPECT_FLOAT_EQ (display.fallTime, 0.6f);
+    for (const auto& [given, stored] : { std::pair { 0, 1 }, std::pair { -3, 1 }, std::pair { 1, 1 }, std::pair { 2, 2 }, std::pair { 5, 5 } })
+    {
+        display.onConfirmationThresholdChange (given);
+        EXPECT_EQ (f.processor->getTuner().confirmationsNeeded, stored) << given;
+    }
 }
 
 TEST (Tuner, PitchIsReadOnlyWhileThePopupIsOpenAndSilenceShowsNoNote)
@@ -292,15 +409,19 @@ TEST (Tuner, PitchIsReadOnlyWhileThePopupIsOpenAndSilenceShowsNoNote)
     tuner.stablePitch.store (440.0f);
 
     e.getTunerPitch();
-    EXPECT_TRUE (display.noteName.isEmpty());
+    e.getTunerPitch();
+    EXPECT_EQ (display.noteName, "-");
+    EXPECT_TRUE (display.isResting);
 
     click (e.tunerButton);
+    e.getTunerPitch(); // arms the display
     e.getTunerPitch();
     EXPECT_EQ (display.noteName, "A");
 
     tuner.noPitchLimit = 100;
     tuner.noPitchSamples.store (100);
     e.getTunerPitch();
-    EXPECT_TRUE (display.noteName.isEmpty());
+    EXPECT_EQ (display.noteName, "-");
+    EXPECT_GT (tuner.stablePitch.load(), 0.0f); // held by the engine, only not shown
 }
 } // namespace

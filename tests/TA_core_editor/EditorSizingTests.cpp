@@ -310,7 +310,7 @@ TEST (PracticeToolPlacement, TunerAndMetronomePopupsAreFramePopups)
     const auto W = 1000.0f, H = 713.0f;
 
     const auto tw = 0.957f * W;
-    expectRect (floatBoundsOf (e.tunerPopupWindow), framePopupBounds (W, H, tw, 0.317f * tw));
+    expectRect (floatBoundsOf (e.tunerPopupWindow), framePopupBounds (W, H, tw, 0.317f * tw, 0.45f, 4.0f));
 
     const auto mw = 0.935f * W, mh = 0.272f * mw;
     expectRect (floatBoundsOf (e.metronomePopupWindow), framePopupBounds (W, H, mw, mh, 0.64f, 7.0f));

@@ -369,16 +369,13 @@ void TarvikEditorBase::addTunerPopupWindow()
         processorBase.getTuner().setEnabled (false);
     };
     display.muteButtonClicked = [this] (bool on) { processorBase.getTuner().setOutputMute (on); };
-    display.onFineTuneValueChange = [this] (float hz)
-    {
-        processorBase.getTuner().referencePitch = hz;
-        tunerPopupWindow.getTunerComponent().referencePitch = hz;
-    };
+    // The face keeps its own copy of the reference; the engine's lets the next editor start from it.
+    display.onFineTuneValueChange = [this] (float hz) { processorBase.getTuner().referencePitch = hz; };
     display.onSmoothingTimeChange = [this] (float t)
     {
         auto& d = tunerPopupWindow.getTunerComponent();
-        d.arrowRiseTime = t;
-        d.arrowFallTime = 2.0f * t;
+        d.riseTime = t;
+        d.fallTime = 2.0f * t;
     };
     display.onConfirmationThresholdChange = [this] (int n) { processorBase.getTuner().setConfirmationsNeeded (n); };
 }

@@ -20,6 +20,14 @@ void PresetPopupWindow::close()
     onWindowClose();
 }
 
+void PresetPopupWindow::destroyLater()
+{
+    setVisible (false);
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent (this);
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<Component> (this)] { delete safe.getComponent(); });
+}
+
 void PresetPopupWindow::paint (juce::Graphics& g)
 {
     const auto r = localFloatBounds.isEmpty() ? getLocalBounds().toFloat() : localFloatBounds;

@@ -36,6 +36,10 @@ public:
     std::unique_ptr<PresetManagerQuitButton> quitButton;
 
 protected:
+    // Hidden and out of its parent now, deleted one message later: after the click that closed
+    // it has finished with its buttons.
+    void destroyLater();
+
     juce::SharedResourcePointer<TA_Core::PresetManager::Colors> colours;
     juce::SharedResourcePointer<TA_Core::PresetManager::Fonts> fonts;
 };

@@ -490,6 +490,18 @@ void PresetManagerComponent::handleSaveAsResult (const juce::File& chosen)
     }
 }
 
+void PresetManagerComponent::dialogClosed (juce::Component& dialog, bool& openFlag, const std::function<void()>& onClosed, bool historyReset)
+{
+    popupParent.removeChildComponent (&dialog);
+    openFlag = false;
+    onClosed();
+    if (historyReset)
+    {
+        undoButton.setEnabled (false);
+        redoButton.setEnabled (false);
+    }
+}
+
 void PresetManagerComponent::closeSavePopup()
 {
     if (auto* popup = savePopup.getComponent())
@@ -649,11 +661,7 @@ void PresetManagerComponent::SaveComponent::save()
         m->storePreset (name, false);
         m->loadExternalPreset (StateAndPresetManager::legalPresetName (name));
         owner->presetsAvailableChanged (false);
-        owner->popupParent.removeChildComponent (this);
-        owner->isSaveWindowOpen = false;
-        owner->onSaveWindowClosed();
-        owner->undoButton.setEnabled (false);
-        owner->redoButton.setEnabled (false);
+        owner->dialogClosed (*this, owner->isSaveWindowOpen, owner->onSaveWindowClosed, true);
     }
     destroyLater();
 }
@@ -661,21 +669,8 @@ void PresetManagerComponent::SaveComponent::save()
 void PresetManagerComponent::SaveComponent::cancel()
 {
     if (auto* owner = bar.getComponent())
-    {
-        owner->popupParent.removeChildComponent (this);
-        owner->isSaveWindowOpen = false;
-        owner->onSaveWindowClosed();
-    }
+        owner->dialogClosed (*this, owner->isSaveWindowOpen, owner->onSaveWindowClosed, false);
     destroyLater();
-}
-
-// Deleted after the click that closed it has finished with its buttons.
-void PresetManagerComponent::SaveComponent::destroyLater()
-{
-    setVisible (false);
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent (this);
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<Component> (this)] { delete safe.getComponent(); });
 }
 
 void PresetManagerComponent::SaveComponent::resized()
@@ -714,11 +709,7 @@ void PresetManagerComponent::DeleteComponent::confirm()
     if (auto* owner = bar.getComponent())
     {
         owner->presetsAvailableChanged (false);
-        owner->popupParent.removeChildComponent (this);
-        owner->isDeleteWindowOpen = false;
-        owner->onDeleteWindowClosed();
-        owner->undoButton.setEnabled (false);
-        owner->redoButton.setEnabled (false);
+        owner->dialogClosed (*this, owner->isDeleteWindowOpen, owner->onDeleteWindowClosed, true);
     }
     destroyLater();
 }
@@ -726,20 +717,8 @@ void PresetManagerComponent::DeleteComponent::confirm()
 void PresetManagerComponent::DeleteComponent::cancel()
 {
     if (auto* owner = bar.getComponent())
-    {
-        owner->popupParent.removeChildComponent (this);
-        owner->isDeleteWindowOpen = false;
-        owner->onDeleteWindowClosed();
-    }
+        owner->dialogClosed (*this, owner->isDeleteWindowOpen, owner->onDeleteWindowClosed, false);
     destroyLater();
-}
-
-void PresetManagerComponent::DeleteComponent::destroyLater()
-{
-    setVisible (false);
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent (this);
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<Component> (this)] { delete safe.getComponent(); });
 }
 
 void PresetManagerComponent::DeleteComponent::resized()

@@ -114,6 +114,9 @@ private:
     void addAllComponents();
     void setButtonLamdas();
     void onListChanged();
+    // A dialog has closed itself: out of the pop-up parent, its open flag cleared, the owner told;
+    // after a store or delete the undo history no longer applies to the bar's buttons.
+    void dialogClosed (juce::Component& dialog, bool& openFlag, const std::function<void()>& onClosed, bool historyReset);
     void selectById (int id, juce::NotificationType notification);
     void showDisplayName();
     int lastPresetItemId() const;
@@ -139,7 +142,6 @@ public:
 private:
     void save();
     void cancel();
-    void destroyLater();
 };
 
 // "ARE YOU SURE?" with DELETE and CANCEL. The bar keeps its DELETE button disabled: confirming
@@ -159,5 +161,4 @@ public:
 private:
     void confirm();
     void cancel();
-    void destroyLater();
 };

@@ -4,7 +4,27 @@ PitchMPM::PitchMPM (int size, float rate) : windowSize (juce::jmax (1, size)), s
     peakPositions.ensureStorageAllocated (windowSize);
     periodEstimates.ensureStorageAllocated (windowSize);
     clarityEstimates.ensureStorageAllocated (windowSize);
+    samples.allocate ((size_t) windowSize, true);
+    sumOfSquares.allocate ((size_t) windowSize + 1, true);
 }
+
+namespace
+{
+// Sum of a[j] * b[j] over j < n, in double, in eight independent partial sums that the compiler
+// can keep in vector registers.
+double dotProduct (const double* a, const double* b, int n) noexcept
+{
+    double s[8] = {};
+    int j = 0;
+    for (; j + 8 <= n; j += 8)
+        for (int k = 0; k < 8; ++k)
+            s[k] += a[j + k] * b[j + k];
+    double sum = ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+    for (; j < n; ++j)
+        sum += a[j] * b[j];
+    return sum;
+}
+} // namespace
 
 float PitchMPM::getPitch (const float* x)
 {
@@ -16,15 +36,20 @@ float PitchMPM::getPitch (const float* x)
     auto* d = nsdf.getRawDataPointer();
 
     // Sums in double: the refinement below resolves hundredths of a lag.
+    auto* xd = samples.get();
+    auto* squares = sumOfSquares.get();
+    squares[0] = 0.0;
+    for (int j = 0; j < n; ++j)
+    {
+        xd[j] = (double) x[j];
+        squares[j + 1] = squares[j] + xd[j] * xd[j];
+    }
+
     for (int t = 0; t < n; ++t)
     {
-        double acf = 0.0, m = 0.0;
-        for (int j = 0; j < n - t; ++j)
-        {
-            const auto a = (double) x[j], b = (double) x[j + t];
-            acf += a * b;
-            m += a * a + b * b;
-        }
+        // m(t): the squares of x[0 .. n-t) and of x[t .. n).
+        const auto m = squares[n - t] + (squares[n] - squares[t]);
+        const auto acf = dotProduct (xd, xd + t, n - t);
         d[t] = m > 0.0 ? (float) (2.0 * acf / m) : 0.0f;
     }
 

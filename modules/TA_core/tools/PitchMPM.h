@@ -37,5 +37,9 @@ public:
 private:
     void refinePeak (int lag);
 
+    // The window in double, and the running sums of its squares (windowSize + 1 of them): every
+    // lag's energy term comes from two look-ups instead of a pass.
+    juce::HeapBlock<double> samples, sumOfSquares;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchMPM)
 };

@@ -1,13 +1,15 @@
 #pragma once
 
-// The tuner's pop-up: a wrapper around the tuner display.
+// The tuner's pop-up: the tuner face at the bottom of a frameless wrapper, its quit button tucked
+// onto the face's top-right corner.
 class TunerPopupWindow : public PopupWrapper
 {
 public:
     explicit TunerPopupWindow (juce::AudioProcessorValueTreeState& parameterState);
 
-    TunerComponent& getTunerComponent() const noexcept { return *static_cast<TunerComponent*> (getContent()); }
+    juce::Rectangle<float> getQuitButtonAnchorBounds() const override;
 
-private:
-    juce::AudioProcessorValueTreeState& parameters;
+    TunerComponent& getTunerComponent() const noexcept { return *tunerComponent; }
+
+    TunerComponent* const tunerComponent;
 };

@@ -421,6 +421,21 @@ void GraphEditorPanel::PluginComponent::showPopupMenu()
                                                                   }));
 }
 
+void GraphEditorPanel::PluginComponent::chooseStateFile (const juce::String& title, int flags,
+                                                         std::function<void (juce::AudioProcessor&, const juce::File&)> useFile)
+{
+    fileChooser = std::make_unique<juce::FileChooser> (title);
+    fileChooser->launchAsync (flags, [safe = juce::Component::SafePointer<PluginComponent> (this), useFile] (const juce::FileChooser& chooser)
+                              {
+                                  // Nothing when the box went meanwhile or nothing was chosen.
+                                  auto* box = safe.getComponent();
+                                  const auto file = chooser.getResult();
+                                  if (box != nullptr && file != juce::File())
+                                      if (auto* p = box->getProcessor())
+                                          useFile (*p, file);
+                              });
+}
+
 void GraphEditorPanel::PluginComponent::performMenuAction (int itemId)
 {
     const auto node = graph.graph.getNodeForId (pluginID);
@@ -459,43 +474,23 @@ void GraphEditorPanel::PluginComponent::performMenuAction (int itemId)
             break;
         }
         case saveStateItem:
-        {
-            fileChooser = std::make_unique<juce::FileChooser> ("Save plugin state");
-            fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
-                                      [safe = juce::Component::SafePointer<PluginComponent> (this)] (const juce::FileChooser& chooser)
-                                      {
-                                          auto* box = safe.getComponent();
-                                          const auto file = chooser.getResult();
-                                          if (box == nullptr || file == juce::File())
-                                              return;
-                                          if (auto* p = box->getProcessor())
-                                          {
-                                              juce::MemoryBlock state;
-                                              p->getStateInformation (state);
-                                              file.replaceWithData (state.getData(), state.getSize());
-                                          }
-                                      });
+            chooseStateFile ("Save plugin state", juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
+                             [] (juce::AudioProcessor& p, const juce::File& file)
+                             {
+                                 juce::MemoryBlock state;
+                                 p.getStateInformation (state);
+                                 file.replaceWithData (state.getData(), state.getSize());
+                             });
             break;
-        }
         case loadStateItem:
-        {
-            fileChooser = std::make_unique<juce::FileChooser> ("Load plugin state");
-            fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                      [safe = juce::Component::SafePointer<PluginComponent> (this)] (const juce::FileChooser& chooser)
-                                      {
-                                          auto* box = safe.getComponent();
-                                          const auto file = chooser.getResult();
-                                          if (box == nullptr || file == juce::File())
-                                              return;
-                                          if (auto* p = box->getProcessor())
-                                          {
-                                              juce::MemoryBlock state;
-                                              if (file.loadFileAsData (state))
-                                                  p->setStateInformation (state.getData(), (int) state.getSize());
-                                          }
-                                      });
+            chooseStateFile ("Load plugin state", juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                             [] (juce::AudioProcessor& p, const juce::File& file)
+                             {
+                                 juce::MemoryBlock state;
+                                 if (file.loadFileAsData (state))
+                                     p.setStateInformation (state.getData(), (int) state.getSize());
+                             });
             break;
-        }
         default: break;
     }
 }

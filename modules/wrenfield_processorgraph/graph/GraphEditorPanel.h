@@ -123,6 +123,8 @@ private:
     void parameterValueChanged (int, float) override { triggerAsyncUpdate(); }
     void parameterGestureChanged (int, bool) override {}
     void handleAsyncUpdate() override { repaint(); }
+    // Asks for a file and hands it with the node's processor to `useFile`.
+    void chooseStateFile (const juce::String& title, int flags, std::function<void (juce::AudioProcessor&, const juce::File&)> useFile);
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     bool dragged = false;
 };
