@@ -1,7 +1,7 @@
 // Cost of the whole product processor (not the bundle) on synthesised guitar, as a share of one core,
 // and where that time goes.
 //
-//   plugin_bench [seconds-per-run] [runs]
+//   plugin_bench [seconds-per-run] [runs] [only the cases whose name contains this]
 //
 // Two identical processors run side by side on the same input, block after block: the first is timed
 // as a host would call it; the second's stages (meters, silence detector and gate; amp; cabinet;
@@ -202,6 +202,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     const double seconds = argc > 1 ? juce::jmax (0.1, std::atof (argv[1])) : 8.0;
     const int runs = argc > 2 ? juce::jmax (1, std::atoi (argv[2])) : 5;
+    const juce::String only = argc > 3 ? juce::String (argv[3]) : juce::String();
 
     const Case cases[] = {
         { "default", 48000.0, 128, true, false, false },
@@ -221,6 +222,9 @@ int main (int argc, char** argv)
 
     for (const auto& c : cases)
     {
+        if (only.isNotEmpty() && ! juce::String (c.name).contains (only))
+            continue;
+
         Benched timed, staged;
         prepare (timed, c);
         prepare (staged, c);

@@ -175,13 +175,21 @@ struct SpeakerNetwork
 
     static constexpr int groups = width / lanes;
 
-    // math_approx::tanh<9>, term for term.
+    // math_approx::tanh<9>: the same clamped rational function, its polynomials in x^2 evaluated in
+    // pairs of terms (Estrin) rather than nested (Horner), so fewer operations wait on each other;
+    // only the last bits of rounding differ.
     static Lanes tanh (Lanes x) noexcept
     {
         const auto xc = clamp (x, broadcast (-6.3f), broadcast (6.3f));
         const auto x2 = mul (xc, xc);
-        const auto p = mul (xc, add (broadcast (34459425.0f), mul (x2, add (broadcast (4729725.0f), mul (x2, add (broadcast (135135.0f), mul (x2, add (broadcast (990.0f), x2))))))));
-        const auto q = add (broadcast (34459425.0f), mul (x2, add (broadcast (16216200.0f), mul (x2, add (broadcast (945945.0f), mul (x2, add (broadcast (13860.0f), mul (broadcast (45.0f), x2))))))));
+        const auto x4 = mul (x2, x2);
+        const auto x8 = mul (x4, x4);
+        const auto pLow = add (broadcast (34459425.0f), mul (broadcast (4729725.0f), x2));
+        const auto pHigh = add (broadcast (135135.0f), mul (broadcast (990.0f), x2));
+        const auto qLow = add (broadcast (34459425.0f), mul (broadcast (16216200.0f), x2));
+        const auto qHigh = add (broadcast (945945.0f), mul (broadcast (13860.0f), x2));
+        const auto p = mul (xc, add (add (pLow, mul (x4, pHigh)), x8));
+        const auto q = add (add (qLow, mul (x4, qHigh)), mul (broadcast (45.0f), x8));
         return clamp (div (p, q), broadcast (-1.0f), broadcast (1.0f));
     }
 
@@ -314,33 +322,68 @@ void VEXA1DSP::prepareToPlay (double sampleRate)
     d.stateFilter.a1 = (float) (d0 * (1.0 - k / wc));
 }
 
-void VEXA1DSP::process (float* samples, int numSamples)
+// One channel's per-sample loop with its state in registers; two of them side by side let the
+// processor overlap two independent recurrences.
+struct VEXA1DSP::Recurrence
 {
-    auto& d = *impl;
-
-    if (numSamples <= 0 || ! d.loaded)
-        return;
-
-    const auto amount = d.amount.load (std::memory_order_relaxed);
-    const auto rateRatio = d.rateRatio;
-    const auto b0 = d.stateFilter.b0, b1 = d.stateFilter.b1, a1 = d.stateFilter.a1;
-    auto z = d.stateFilter.z[1];
-    auto s = d.state;
-
-    for (int i = 0; i < numSamples; ++i)
+    explicit Recurrence (Impl& implToUse) noexcept
+        : d (implToUse),
+          amount (d.amount.load (std::memory_order_relaxed)),
+          rateRatio (d.rateRatio),
+          b0 (d.stateFilter.b0), b1 (d.stateFilter.b1), a1 (d.stateFilter.a1),
+          z (d.stateFilter.z[1]),
+          s (d.state)
     {
-        const auto x = samples[i];
+    }
 
+    ~Recurrence()
+    {
+        d.state = s;
+        d.stateFilter.z[1] = z;
+    }
+
+    inline float step (float x) noexcept
+    {
         const auto y = d.network.forward (x, s);
         const auto m = s + rateRatio * y;
         s = b0 * m + z;
         z = b1 * m - a1 * s;
-
-        samples[i] = x + amount * (s - x);
+        return x + amount * (s - x);
     }
 
-    d.state = s;
-    d.stateFilter.z[1] = z;
+    Impl& d;
+    const float amount, rateRatio, b0, b1, a1;
+    float z, s;
+};
+
+void VEXA1DSP::process (float* samples, int numSamples)
+{
+    if (numSamples <= 0 || ! impl->loaded)
+        return;
+
+    Recurrence channel (*impl);
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = channel.step (samples[i]);
+}
+
+void VEXA1DSP::processPair (VEXA1DSP& first, float* firstSamples, VEXA1DSP& second, float* secondSamples, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+
+    if (! first.impl->loaded || ! second.impl->loaded || &first == &second)
+    {
+        first.process (firstSamples, numSamples);
+        second.process (secondSamples, numSamples);
+        return;
+    }
+
+    Recurrence a (*first.impl), b (*second.impl);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        firstSamples[i] = a.step (firstSamples[i]);
+        secondSamples[i] = b.step (secondSamples[i]);
+    }
 }
 
 void VEXA1DSP::reset()
