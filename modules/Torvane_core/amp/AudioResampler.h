@@ -115,13 +115,8 @@ std::vector<float> calcSincInterpolatorCoefs()
 }
 
 //==============================================================================
-/** Butterworth low-pass cascade in front of every decimation, one cascade per channel.
-
-    Each section is the framework's IIR filter arithmetic (transposed direct form II, same
-    operations in the same order, state flushed to zero after every block), so the output is
-    bit for bit the framework's. The sections run sample by sample through the whole cascade
-    instead of one section over the whole block after the other: a section's recursion then no
-    longer waits for itself alone, the processor overlaps the sections.
+/** Butterworth low-pass cascade in front of every decimation, one cascade per channel, run by
+    BiquadCascade (bit for bit the framework's filters, faster).
 */
 template <bool DoublePrecision>
 class AntiAliasingFilter
@@ -135,18 +130,9 @@ public:
 
         sections.clear();
         for (auto* c : coefficients)
-        {
-            const auto* raw = c->getRawCoefficients();
-            Section section;
-            section.secondOrder = c->getFilterOrder() == 2;
-            if (section.secondOrder)
-                section = { raw[0], raw[1], raw[2], raw[3], raw[4], true };
-            else
-                section = { raw[0], raw[1], 0.0f, raw[2], 0.0f, false };
-            sections.push_back (section);
-        }
+            sections.push_back (BiquadCascade::Section::from (*c));
 
-        states.assign ((size_t) juce::jmax (0, numChannels), std::vector<State> (sections.size()));
+        states.assign ((size_t) juce::jmax (0, numChannels), std::vector<BiquadCascade::State> (sections.size()));
     }
 
     /** Runs one channel through its cascade. */
@@ -155,81 +141,15 @@ public:
         if (channel < 0 || channel >= (int) states.size() || numSamples <= 0)
             return;
 
-        auto* state = states[(size_t) channel].data();
-        const auto* section = sections.data();
-
-        switch (sections.size())
-        {
-            case 1: processCascade<1> (section, state, samples, numSamples); break;
-            case 2: processCascade<2> (section, state, samples, numSamples); break;
-            case 3: processCascade<3> (section, state, samples, numSamples); break;
-            case 4: processCascade<4> (section, state, samples, numSamples); break;
-            case 5: processCascade<5> (section, state, samples, numSamples); break;
-            case 6: processCascade<6> (section, state, samples, numSamples); break;
-            default:
-                for (size_t k = 0; k < sections.size(); ++k)
-                    processCascade<1> (section + k, state + k, samples, numSamples);
-                break;
-        }
+        BiquadCascade::process (sections.data(), states[(size_t) channel].data(), (int) sections.size(), samples, numSamples);
     }
 
     const juce::ReferenceCountedArray<juce::dsp::IIR::Coefficients<float>>& getCoefficients() const noexcept { return coefficients; }
 
 private:
-    struct Section
-    {
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-        bool secondOrder = true;
-    };
-
-    struct State
-    {
-        float v1 = 0.0f, v2 = 0.0f;
-    };
-
-    template <int NumSections>
-    static void processCascade (const Section* section, State* state, float* samples, int numSamples) noexcept
-    {
-        float v1[NumSections], v2[NumSections];
-        for (int k = 0; k < NumSections; ++k)
-        {
-            v1[k] = state[k].v1;
-            v2[k] = state[k].v2;
-        }
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            auto x = samples[i];
-            for (int k = 0; k < NumSections; ++k)
-            {
-                const auto& c = section[k];
-                const auto y = (x * c.b0) + v1[k];
-                if (c.secondOrder)
-                {
-                    v1[k] = (x * c.b1) - (y * c.a1) + v2[k];
-                    v2[k] = (x * c.b2) - (y * c.a2);
-                }
-                else
-                {
-                    v1[k] = (x * c.b1) - (y * c.a1);
-                }
-                x = y;
-            }
-            samples[i] = x;
-        }
-
-        for (int k = 0; k < NumSections; ++k)
-        {
-            juce::dsp::util::snapToZero (v1[k]);
-            juce::dsp::util::snapToZero (v2[k]);
-            state[k].v1 = v1[k];
-            state[k].v2 = v2[k];
-        }
-    }
-
     juce::ReferenceCountedArray<juce::dsp::IIR::Coefficients<float>> coefficients;
-    std::vector<Section> sections;
-    std::vector<std::vector<State>> states; // [channel][section]
+    std::vector<BiquadCascade::Section> sections;
+    std::vector<std::vector<BiquadCascade::State>> states; // [channel][section]
 };
 
 //==============================================================================
