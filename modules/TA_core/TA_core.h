@@ -102,4 +102,9 @@
 #include "panels/TAGateSettingsWindow.h"
 #include "panels/WebsiteNewsManager.h"
 
+#include "presets/PresetBarLook.h"
+#include "presets/PresetList.h"
+#include "presets/PresetDialogs.h"
+#include "presets/PresetManagerComponent.h"
+
 #include "editor/TarvikEditorBase.h"

@@ -15,6 +15,7 @@
 #include "tools/RecordingFolderButton.cpp"
 #include "tools/RecRedCircleIndicator.cpp"
 
+#include "panels/TAMenuTextButton.cpp"
 #include "panels/TABurgerDropDownMenu.cpp"
 #include "panels/TAAboutWindow.cpp"
 #include "panels/TASettingsComponent.cpp"
@@ -23,6 +24,7 @@
 #include "panels/TAPreferencesWindow.cpp"
 #include "panels/TAGateSettingsComponent.cpp"
 #include "panels/TAGateSettingsWindow.cpp"
+#include "panels/WebsiteNewsGetter.cpp"
 #include "panels/WebsiteNewsManager.cpp"
 
 #include "editor/TarvikEditorBase.cpp"

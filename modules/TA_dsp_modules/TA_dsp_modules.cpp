@@ -1,5 +1,10 @@
 #include "TA_dsp_modules.h"
 
 #include "processor/TarvikProcessorModuleBase.cpp"
+#include "processor/TarvikProcessorModuleEditorBase.cpp"
 #include "eq/SimpleEQProcessor.cpp"
 #include "eq/SimpleEQComponent.cpp"
+#include "editors/DoublerComponent.cpp"
+#include "editors/PitcherComponent.cpp"
+#include "editors/PannerComponent.cpp"
+#include "editors/SignalsmithReverbComponent.cpp"

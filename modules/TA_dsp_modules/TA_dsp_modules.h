@@ -5,7 +5,7 @@
   vendor:             Tarvik Audio
   version:            1.0.0
   name:               TA_dsp_modules
-  description:        Maker's DSP modules: module base, bypass and dry/wet mixers
+  description:        Maker's DSP modules: module base and developer editors, bypass and dry/wet mixers, seven-band EQ
   license:            Proprietary
   minimumCppStandard: 17
   dependencies:       TA_core
@@ -28,5 +28,11 @@
 #include "dsp/BypassMixer.h"
 #include "dsp/DryWetMixer.h"
 #include "processor/TarvikProcessorModuleBase.h"
+#include "processor/TarvikProcessorModuleEditorBase.h"
 #include "eq/SimpleEQProcessor.h"
 #include "eq/SimpleEQComponent.h"
+#include "editors/ParameterKnobs.h"
+#include "editors/DoublerComponent.h"
+#include "editors/PitcherComponent.h"
+#include "editors/PannerComponent.h"
+#include "editors/SignalsmithReverbComponent.h"

@@ -3,3 +3,5 @@
 #include "graph/ModuleFactory.cpp"
 #include "graph/ModuleWindow.cpp"
 #include "graph/ProcessorGraph.cpp"
+#include "graph/GraphEditorPanel.cpp"
+#include "graph/GraphDocumentComponent.cpp"

@@ -24,3 +24,5 @@
 #include "graph/ModuleFactory.h"
 #include "graph/ModuleWindow.h"
 #include "graph/ProcessorGraph.h"
+#include "graph/GraphEditorPanel.h"
+#include "graph/GraphDocumentComponent.h"

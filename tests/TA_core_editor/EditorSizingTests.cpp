@@ -150,7 +150,8 @@ TEST_P (AboutPlacement, BodyWidthFollowsTheMarginAndTheMaximum)
     click (e.burgerDropDownMenu.aboutButton);
 
     ASSERT_TRUE (e.aboutWindow.isVisible());
-    const auto expected = framePopupBounds (W, H, GetParam().expectedBodyWidth, 0.67f * H);
+    // The About window's quit button overhangs by 0.62 of its side, 7 pixels out.
+    const auto expected = framePopupBounds (W, H, GetParam().expectedBodyWidth, 0.67f * H, 0.62f, 7.0f);
     expectRect (floatBoundsOf (e.aboutWindow), expected);
     EXPECT_FLOAT_EQ (e.aboutWindow.bodyInsetTop, expected.getWidth() - GetParam().expectedBodyWidth);
     EXPECT_FLOAT_EQ (e.aboutWindow.bodyInsetRight, e.aboutWindow.bodyInsetTop);
@@ -167,7 +168,8 @@ TEST (FramePopupPlacement, GateWindowAt1000By713)
     click (e.burgerDropDownMenu.gateButton);
 
     ASSERT_TRUE (e.gateSettingsWindow.isVisible());
-    expectRect (floatBoundsOf (e.gateSettingsWindow), framePopupBounds (1000.0f, 713.0f, 840.0f, 0.28f * 840.0f));
+    // The gate window's quit button overhangs by 0.65 of its side.
+    expectRect (floatBoundsOf (e.gateSettingsWindow), framePopupBounds (1000.0f, 713.0f, 840.0f, 0.28f * 840.0f, 0.65f, 5.0f));
     EXPECT_FLOAT_EQ (e.gateSettingsWindow.contentProportion, 0.28f);
 }
 

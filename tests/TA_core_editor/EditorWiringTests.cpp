@@ -132,7 +132,7 @@ TEST (SettingsWiring, GateWindowFollowsItsOnOffSwitch)
 
     for (const bool on : { false, true })
     {
-        gate.onOffSwitch.setToggleState (on, juce::dontSendNotification);
+        gate.onOffSwitch.setValue (on ? 1.0 : 0.0, juce::dontSendNotification);
         e.openGateSettingsWindow();
         EXPECT_EQ (e.guiMode, 0x08);
         EXPECT_EQ (gate.thresholdSlider.isEnabled(), on);

@@ -99,6 +99,20 @@ TEST (FontTables, EmbeddedFacesDrawWhenTheyAreShipped)
     EXPECT_GT ((*taFonts)[0].withHeight (20.0f).getStringWidthFloat ("W"), 0.0f);
 }
 
+TEST (FontTables, TheMetronomesFacesAreTheMusicAndTheTextFace)
+{
+    int size = 0;
+    if (ta::assets::getNamedResource ("NotoMusic_Regular_ttf", size) == nullptr
+        || ta::assets::getNamedResource ("Montserrat_Regular_ttf", size) == nullptr)
+        GTEST_SKIP() << "no embedded metronome faces in this build";
+
+    juce::SharedResourcePointer<MetronomeFonts> fonts;
+    EXPECT_EQ (fonts->entries.size(), 2u);
+    EXPECT_TRUE ((*fonts)[0].getTypefaceName().containsIgnoreCase ("Noto Music"));
+    EXPECT_TRUE ((*fonts)[1].getTypefaceName().containsIgnoreCase ("Montserrat"));
+    EXPECT_GT ((*fonts)[1].withHeight (20.0f).getStringWidthFloat ("TAP TEMPO"), 0.0f);
+}
+
 TEST (SharedTables, HoldersShareOneInstanceThatGoesWithTheLast)
 {
     {

@@ -108,6 +108,21 @@ public:
 
     void addStockPresetData() override { stockPresetNames.add ("Crunch"); }
 
+    // With stockDefaults, default and reset load as a product's do: through its stock loader.
+    bool loadDefaultPreset() override
+    {
+        const auto result = StateAndPresetManager::loadDefaultPreset();
+        return stockDefaults ? loadStockPreset (defaultPresetName) : result;
+    }
+
+    bool loadZeroPreset() override
+    {
+        const auto result = StateAndPresetManager::loadZeroPreset();
+        return stockDefaults ? loadStockPreset (resetPresetName) : result;
+    }
+
+    bool stockDefaults = false;
+
     bool loadStockPreset (const juce::String& name) override
     {
         stockLoads.add (name);

@@ -45,4 +45,42 @@ TEST (MakerModuleIds, ParameterIdsAndVersions)
         EXPECT_EQ (c.id->getVersionHint(), c.version) << c.text;
     }
 }
+
+// The seven-band EQ's keys, in declaration order: per band frequency, gain (not for the cut bands)
+// and Q, then the seven on flags in band order.
+TEST (MakerModuleIds, SimpleEQKeysInOrder)
+{
+    using EQ = ta::SimpleEQProcessor;
+    const juce::Identifier* keys[] = {
+        &EQ::lowCutFreqId, &EQ::lowCutQId, &EQ::lowShelfFreqId, &EQ::lowShelfGainId, &EQ::lowShelfQId,
+        &EQ::lowMidPeakFreqId, &EQ::lowMidPeakGainId, &EQ::lowMidPeakQId, &EQ::midMidPeakFreqId, &EQ::midMidPeakGainId,
+        &EQ::midMidPeakQId, &EQ::highMidPeakFreqId, &EQ::highMidPeakGainId, &EQ::highMidPeakQId, &EQ::highShelfFreqId,
+        &EQ::highShelfGainId, &EQ::highShelfQId, &EQ::highCutFreqId, &EQ::highCutQId,
+        &EQ::lowCutOnId, &EQ::lowShelfOnId, &EQ::lowMidPeakOnId, &EQ::midMidPeakOnId, &EQ::highMidPeakOnId,
+        &EQ::highShelfOnId, &EQ::highCutOnId,
+    };
+    const char* texts[] = { "lowCutFreq", "lowCutQ", "lowShelfFreq", "lowShelfGain", "lowShelfQ",
+                            "lowMidPeakFreq", "lowMidPeakGain", "lowMidPeakQ", "midMidPeakFreq", "midMidPeakGain",
+                            "midMidPeakQ", "highMidPeakFreq", "highMidPeakGain", "highMidPeakQ", "highShelfFreq",
+                            "highShelfGain", "highShelfQ", "highCutFreq", "highCutQ",
+                            "lowCutOn", "lowShelfOn", "lowMidPeakOn", "midMidPeakOn", "highMidPeakOn",
+                            "highShelfOn", "highCutOn" };
+    static_assert (std::size (keys) == std::size (texts));
+    for (size_t i = 0; i < std::size (keys); ++i)
+        EXPECT_EQ (keys[i]->toString(), texts[i]);
+
+    // The module's band table names the same keys, band by band.
+    const auto& bands = EQ::getBandIds();
+    const size_t bandKeys[][4] = { { 0, 99, 1, 19 }, { 2, 3, 4, 20 }, { 5, 6, 7, 21 }, { 8, 9, 10, 22 },
+                                   { 11, 12, 13, 23 }, { 14, 15, 16, 24 }, { 17, 99, 18, 25 } };
+    for (size_t band = 0; band < bands.size(); ++band)
+    {
+        EXPECT_EQ (bands[band].frequency, *keys[bandKeys[band][0]]) << band;
+        EXPECT_EQ (bands[band].gain.isValid(), bandKeys[band][1] != 99) << band;
+        if (bands[band].gain.isValid())
+            EXPECT_EQ (bands[band].gain, *keys[bandKeys[band][1]]) << band;
+        EXPECT_EQ (bands[band].q, *keys[bandKeys[band][2]]) << band;
+        EXPECT_EQ (bands[band].on, *keys[bandKeys[band][3]]) << band;
+    }
+}
 } // namespace

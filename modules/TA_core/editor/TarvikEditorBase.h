@@ -136,6 +136,8 @@ public:
 
     // Opens folders, documents and web pages without a shell; tests replace it.
     ta::SystemOpener systemOpener;
+    // The installed user manual that "User Manual" opens; tests point it elsewhere.
+    juce::File manualFile { getManualFile() };
 
     // Made on the message thread with the editor, before any listener can run: work posted from
     // another thread copies it instead of creating the editor's weak reference there.

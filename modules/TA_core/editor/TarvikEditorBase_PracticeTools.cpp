@@ -304,8 +304,27 @@ void TarvikEditorBase::syncMetronomePopupWithEngine()
     }
     showBeatCount();
     popup.volumeSlider.setValue (metronomeManager.getGainValue(), juce::sendNotificationAsync);
-    metronomeTrainerPopupWindow.jumpSlider.setValue (metronomeManager.getTrainerJumpValue(), juce::sendNotificationAsync);
-    metronomeTrainerPopupWindow.intervalSlider.setValue (metronomeManager.getTrainerIntervalValue(), juce::sendNotificationAsync);
+    auto& trainer = metronomeTrainerPopupWindow;
+    trainer.jumpSlider.setValue (metronomeManager.getTrainerJumpValue(), juce::sendNotificationAsync);
+    trainer.intervalSlider.setValue (metronomeManager.getTrainerIntervalValue(), juce::sendNotificationAsync);
+
+    // A window built while the engine is in use (an editor closed and opened again) shows what the
+    // engine does and never resets it; only a fresh engine takes the starting 120. The number and
+    // the fader both take the engine's tempo, as their pending first notifications deliver
+    // whatever value they hold by then.
+    if (metronomeManager.getIsMetronomePlaying() || metronomeManager.hasTempoBeenSet())
+    {
+        popup.bpmTextSlider.setValue (metronomeManager.getBpm(), juce::sendNotificationAsync);
+        popup.bpmSlider.setValue (metronomeManager.getBpm(), juce::sendNotificationAsync);
+    }
+    const auto playing = metronomeManager.getIsMetronomePlaying();
+    popup.playButton.setVisible (! playing);
+    popup.pauseButton.setVisible (playing);
+    metronomeButton.isRunning = playing;
+    trainer.tickToggle.setToggleState (metronomeManager.getTrainerIsOn(), juce::dontSendNotification);
+    trainer.refreshLook();
+    popup.trainerButton.trainerIsRunning = metronomeManager.getTrainerIsOn();
+    popup.trainerButton.resetIcon();
 }
 
 //==============================================================================

@@ -142,24 +142,14 @@ void TarvikEditorBase::openGateSettingsWindow()
 {
     openWithBit (gateMode);
 
-    auto& page = gateSettingsWindow.getGateSettingsComponent();
-    const auto enabled = page.onOffSwitch.getToggleState();
-    page.thresholdSlider.setEnabled (enabled);
-    page.modeSwitch.setEnabled (enabled);
-    juce::SharedResourcePointer<TAColors> colours;
-    const auto labelColour = (*colours)[enabled ? 11 : 13];
-    page.softLabel.setColour (juce::Label::textColourId, labelColour);
-    page.hardLabel.setColour (juce::Label::textColourId, labelColour);
-
+    gateSettingsWindow.getGateSettingsComponent().updateEnabledState();
     showPopup (gateSettingsWindow);
     placeBasePopupComponents();
 }
 
 void TarvikEditorBase::goToProductsSite()
 {
-    const juce::URL url (productsPageAddress + "?" + productsPageQuery + productCode);
-    if (url.isWellFormed())
-        systemOpener.openWebPage (url.toString (true));
+    ta::openMakerWebPage (systemOpener, productsPageAddress, productsPageQuery + productCode);
 }
 
 juce::File TarvikEditorBase::getManualFile()
@@ -173,9 +163,8 @@ juce::File TarvikEditorBase::getManualFile()
 
 void TarvikEditorBase::openManual()
 {
-    const auto manual = getManualFile();
-    if (manual.existsAsFile())
-        systemOpener.openDocument (manual);
+    // The opener itself refuses anything but an existing regular file.
+    systemOpener.openDocument (manualFile);
 }
 
 void TarvikEditorBase::setupStandaloneSettingWindow()

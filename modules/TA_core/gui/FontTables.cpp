@@ -59,3 +59,9 @@ PopupFonts::PopupFonts()
     using ta::fonts::makeEmbeddedFont;
     entries = { makeEmbeddedFont (light), makeEmbeddedFont (medium) };
 }
+
+MetronomeFonts::MetronomeFonts()
+{
+    using ta::fonts::makeEmbeddedFont;
+    entries = { makeEmbeddedFont ("NotoMusic_Regular_ttf"), makeEmbeddedFont (regular) };
+}

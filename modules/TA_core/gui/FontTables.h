@@ -33,3 +33,13 @@ struct PopupFonts
     const juce::Font& operator[] (size_t index) const { return entries[index]; }
     std::array<juce::Font, numEntries> entries;
 };
+
+// Fonts of the metronome and speed-trainer pop-ups: entry 0 the music face (loaded, never drawn
+// with: the note values are icons), entry 1 the face every metronome text is drawn in.
+struct MetronomeFonts
+{
+    MetronomeFonts();
+    static constexpr size_t numEntries = 2;
+    const juce::Font& operator[] (size_t index) const { return entries[index]; }
+    std::array<juce::Font, numEntries> entries;
+};

@@ -44,6 +44,19 @@ void SvgButton::applyImages (juce::Drawable* normal)
                drawables[on].get(), drawables[hover].get(), drawables[on].get(), drawables[on].get());
 }
 
+void SvgButton::useDrawingsIfMissing (std::unique_ptr<juce::Drawable> plainDrawing, std::unique_ptr<juce::Drawable> hoverDrawing,
+                                      std::unique_ptr<juce::Drawable> onDrawing)
+{
+    for (const auto& d : drawables)
+        if (d != nullptr)
+            return;
+
+    drawables[plain] = std::move (plainDrawing);
+    drawables[hover] = std::move (hoverDrawing);
+    drawables[on] = std::move (onDrawing);
+    applyImages (offOrPlain());
+}
+
 void SvgButtonWithBlinking::timerCallback()
 {
     if (--blinkCount == 0)

@@ -86,6 +86,10 @@ public:
     };
     std::vector<std::unique_ptr<juce::Drawable>> drawables;
 
+    // Drawings made in code, used only when the product carries none of the named ones.
+    void useDrawingsIfMissing (std::unique_ptr<juce::Drawable> plainDrawing, std::unique_ptr<juce::Drawable> hoverDrawing,
+                               std::unique_ptr<juce::Drawable> onDrawing);
+
 protected:
     juce::Drawable* offOrPlain() const;
     void applyImages (juce::Drawable* normal);

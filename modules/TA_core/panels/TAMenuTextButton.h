@@ -1,33 +1,27 @@
 #pragma once
 
-// One entry of the main drop-down menu; "See Our Products" can show a notification dot.
+// One entry of the main drop-down menu. The entry draws its own text (the button's own text
+// stays empty), a highlight that follows the menu body's corners at the ends of the list, an
+// optional red notification dot and an optional icon at the right.
 class TAMenuTextButton : public FloatPrecisionTextButton
 {
 public:
-    explicit TAMenuTextButton (const juce::String& entryText)
-    {
-        setButtonText (entryText);
-        setName (entryText);
-        setWantsKeyboardFocus (true);
-    }
+    explicit TAMenuTextButton (juce::String entryText);
 
-    void paintButton (juce::Graphics& g, bool highlighted, bool down) override
-    {
-        const auto r = localFloatBounds;
-        g.setColour (highlighted || down ? juce::Colour (0xff3a3a3a) : juce::Colour (0xff262626));
-        g.fillRect (r);
-        g.setColour (juce::Colour (0xffc8c8c8));
-        g.setFont (0.4f * r.getHeight());
-        g.drawText (getButtonText(), r.reduced (0.08f * r.getWidth(), 0.0f), juce::Justification::centredLeft);
-        if (showNotificationDot)
-        {
-            const auto d = 0.2f * r.getHeight();
-            g.setColour (juce::Colours::red);
-            g.fillEllipse (r.getRight() - 2.0f * d, r.getCentreY() - 0.5f * d, d, d);
-        }
-    }
+    void resized() override;
+    void paintButton (juce::Graphics& g, bool isMouseOver, bool isDown) override;
 
-    bool showNotificationDot = false;
+    juce::String text;
+    float cornerSize = 1.0f;
+    float iconCentreX = 1.0f;
+    bool hasNotificationDot = false;
+    bool hasIcon = false;
+    juce::Image icon;
     bool roundTopCorners = false;
     bool roundBottomCorners = false;
+    juce::Path highlightPath;
+
+private:
+    juce::SharedResourcePointer<TAFonts> fonts;
+    juce::SharedResourcePointer<TAColors> colours;
 };

@@ -1,5 +1,5 @@
-WebsiteNewsManager::WebsiteNewsManager (WebsiteNewsGetter& getter, SettingsManager* settingsToUse)
-    : newsGetter (getter), settings (settingsToUse)
+WebsiteNewsManager::WebsiteNewsManager (WebsiteNewsGetter& getterToUse, SettingsManager* settingsToUse)
+    : getter (getterToUse), settings (settingsToUse)
 {
 }
 
@@ -10,17 +10,24 @@ SettingsManager& WebsiteNewsManager::getSettings() const
 
 void WebsiteNewsManager::setWebsiteNewsChecked()
 {
-    getSettings().setIntSetting (lastStoreVersionCheckedKey, lastSeenStoreVersion);
+    getSettings().setIntSetting (lastStoreVersionCheckedKey, (int) storeVersion);
     setNotificationDotsVisible (false);
 }
 
 void WebsiteNewsManager::checkWebsiteNewsAsync (std::shared_ptr<WebsiteNewsManager>& manager)
 {
-    juce::Timer::callAfterDelay (500, makeDeferredCheck (manager));
+    checkWebsiteNewsAsync (manager, [] (int delayMs, std::function<void()> task) { juce::Timer::callAfterDelay (delayMs, std::move (task)); });
+}
+
+void WebsiteNewsManager::checkWebsiteNewsAsync (std::shared_ptr<WebsiteNewsManager>& manager, const Scheduler& schedule)
+{
+    schedule (checkDelayMs, makeDeferredCheck (manager));
 }
 
 std::function<void()> WebsiteNewsManager::makeDeferredCheck (const std::shared_ptr<WebsiteNewsManager>& manager)
 {
+    // The getter belongs to the processor and the dots to the editor: once the editor that owns
+    // the manager has closed, the check must reach neither.
     return [weak = std::weak_ptr<WebsiteNewsManager> (manager)]
     {
         if (auto alive = weak.lock())
@@ -30,13 +37,35 @@ std::function<void()> WebsiteNewsManager::makeDeferredCheck (const std::shared_p
 
 void WebsiteNewsManager::checkWebsiteNews()
 {
-    const auto news = newsGetter.getPendingResult();
-    if (! news.isObject())
+    std::unique_ptr<WebsiteNews::WebsiteNewsInfo> news;
+    try
+    {
+        news = getter.getWebsiteNews (resultTimeoutMs);
+    }
+    catch (const std::exception& e)
+    {
+        // A failed fetch is no news; this runs on the message thread, where nothing else would catch it.
+        juce::Logger::writeToLog ("Warning: website news check failed: " + juce::String (e.what()));
+        return;
+    }
+    catch (...)
+    {
+        juce::Logger::writeToLog ("Warning: website news check failed");
+        return;
+    }
+
+    if (news == nullptr || news->state == nullptr)
         return;
 
-    const auto version = (int) news.getProperty ("version", 0);
-    lastSeenStoreVersion = version;
-    if (getSettings().settingExists (lastStoreVersionCheckedKey) && version > getSettings().getIntSettingFor (lastStoreVersionCheckedKey))
+    const auto version = news->state->storeVersion;
+    auto& store = getSettings();
+    if (store.settingExists (lastStoreVersionCheckedKey))
+    {
         setNotificationDotsVisible (true);
-    getSettings().setIntSetting (lastStoreVersionCheckedKey, version);
+        storeVersion = version;
+    }
+    else
+    {
+        store.setIntSetting (lastStoreVersionCheckedKey, version);
+    }
 }

@@ -1,31 +1,39 @@
 #pragma once
 
-// Tells the editor when the maker has news the user has not seen, and records what was seen.
-// Held through std::shared_ptr: a pending check keeps its own copy.
+// Decides whether the editor shows the notification dots that tell the user the maker's store
+// has something new, and remembers the last store version seen in the settings file.
+// Held through std::shared_ptr by the editor; a scheduled check keeps only a weak reference.
 class WebsiteNewsManager
 {
 public:
     inline static const juce::String lastStoreVersionCheckedKey { "last_store_version_checked" };
+    static constexpr int checkDelayMs = 500;
+    static constexpr int resultTimeoutMs = 2000;
+
+    // Runs a task once after the delay, on the message thread.
+    using Scheduler = std::function<void (int delayMs, std::function<void()> task)>;
 
     explicit WebsiteNewsManager (WebsiteNewsGetter& getter, SettingsManager* settings = nullptr);
 
-    // Stores the last seen store version and hides the notification dots.
+    // Writes the store version seen (as a whole number) and hides the dots, news or not.
     void setWebsiteNewsChecked();
 
-    // 500 ms later on the message thread: asks the getter for news; when there is some and the
-    // user has checked before, shows the notification dots; stores the news version.
-    // The pending check does not keep the manager alive: the getter it reads belongs to the
-    // processor, so once the editor that owns the manager has closed, the check does nothing.
+    // 500 ms later on the message thread: checkWebsiteNews, unless the manager is gone by then.
     static void checkWebsiteNewsAsync (std::shared_ptr<WebsiteNewsManager>& manager);
+    static void checkWebsiteNewsAsync (std::shared_ptr<WebsiteNewsManager>& manager, const Scheduler& schedule);
     static std::function<void()> makeDeferredCheck (const std::shared_ptr<WebsiteNewsManager>& manager);
+
+    // Asks the getter for news. With a record: when the user has checked before (the key is in
+    // the settings file) the dots go on and the record's version becomes the one to store when
+    // the user looks; otherwise the record's version is stored at once and no dot is shown.
     void checkWebsiteNews();
 
     std::function<void (bool)> setNotificationDotsVisible = [] (bool) {};
+    double storeVersion = 1.0;
+    WebsiteNewsGetter& getter;
 
 private:
     SettingsManager& getSettings() const;
 
-    WebsiteNewsGetter& newsGetter;
     SettingsManager* settings = nullptr;
-    int lastSeenStoreVersion = 0;
 };

@@ -280,6 +280,12 @@ bool StateAndPresetManager::setStateInformation (const void* data, int sizeInByt
                 bSnapshotPresetName = xml->getStringAttribute (bSnapshotPresetNameID);
             bSnapshotWasModified = xml->getBoolAttribute (bSnapshotWasModifiedID, false);
             currentPresetId = xml->getIntAttribute (currentPresetIdID, 0);
+
+            if (presetBar != nullptr)
+            {
+                presetBar->snapshotAButton.setEnabled (! currentSnapshotIsA.load());
+                presetBar->snapshotBButton.setEnabled (currentSnapshotIsA.load());
+            }
         }
         else if (! isHostState)
         {
@@ -307,10 +313,12 @@ bool StateAndPresetManager::setStateInformation (const void* data, int sizeInByt
 
     isLoadingHostState = false;
     isLoadingPreset = false;
+    refreshBarAfterStateLoad();
 
     if (isHostState)
     {
         undoManager.clearUndoHistory();
+        refreshBarUndoRedo();
     }
     else
     {
@@ -373,11 +381,48 @@ void StateAndPresetManager::modifiedCurrentPreset()
 {
     const auto busy = isSwitchingSnapshot || isLoadingHostState || isLoadingPreset;
 
+    // Already marked: only the undo history moved on.
+    if (presetWasModified && ! busy)
+        refreshBarUndoRedo();
+
     if ((activeSnapshotModified() && presetWasModified) || busy)
         return;
 
     presetWasModified = true;
     activeSnapshotModified() = true;
+    if (presetBar != nullptr)
+        presetBar->modifiedCurrentPreset();
+}
+
+void StateAndPresetManager::refreshBarAfterStateLoad()
+{
+    if (presetBar == nullptr)
+        return;
+
+    presetBar->onStateLoaded();
+    presetBar->previousPresetButton.setEnabled (true);
+    presetBar->nextPresetButton.setEnabled (true);
+    presetBar->updatePresetName();
+}
+
+void StateAndPresetManager::refreshBarUndoRedo()
+{
+    if (presetBar != nullptr)
+        presetBar->updateUndoRedo();
+}
+
+std::unique_ptr<PresetManagerComponent> StateAndPresetManager::createPresetManagerComponent (juce::Component& popupParent, bool withUndoRedo)
+{
+    auto bar = std::make_unique<PresetManagerComponent> (popupParent, this, withUndoRedo);
+    const juce::ScopedLock sl (presetsLock);
+    presetBar = bar.get();
+    return bar;
+}
+
+void StateAndPresetManager::switchPreset (bool next)
+{
+    if (presetBar != nullptr)
+        presetBar->switchPreset (next);
 }
 
 //==============================================================================
@@ -426,6 +471,8 @@ void StateAndPresetManager::startLoadPresetAction (int id, const juce::String& n
     {
         stateTree.setProperty (isPresetBeingLoadedId, true, nullptr);
         loadPreset (presetId, presetName);
+        if (presetBar != nullptr)
+            presetBar->presetList.setSelectedId (presetId, juce::dontSendNotification);
         stateTree.setProperty (isPresetBeingLoadedId, false, nullptr);
     };
 
@@ -438,6 +485,8 @@ void StateAndPresetManager::startLoadPresetAction (int id, const juce::String& n
         activeSnapshotName() = presetName;
         presetWasModified = wasModified;
         activeSnapshotModified() = wasModified;
+        if (presetBar != nullptr)
+            presetBar->presetList.setSelectedId (presetId, juce::dontSendNotification);
         stateTree.setProperty (isPresetBeingLoadedId, false, nullptr);
     };
 
@@ -448,6 +497,7 @@ void StateAndPresetManager::startLoadPresetAction (int id, const juce::String& n
 
     undoManager.beginNewTransaction (loadPresetTransactionName);
     undoManager.perform (action.release());
+    refreshBarUndoRedo();
 }
 
 void StateAndPresetManager::loadState (const void* data, int sizeInBytes)
@@ -473,5 +523,12 @@ void StateAndPresetManager::loadState (const void* data, int sizeInBytes)
 
     isLoadingHostState = false;
     isLoadingPreset = false;
+    if (presetBar != nullptr)
+    {
+        presetBar->onStateLoaded();
+        presetBar->previousPresetButton.setEnabled (true);
+        presetBar->nextPresetButton.setEnabled (true);
+    }
     onStateLoadingEnd();
+    refreshBarUndoRedo();
 }

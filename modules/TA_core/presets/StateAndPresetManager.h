@@ -120,6 +120,13 @@ public:
     // True for files below the preset folder (not merely sharing the start of its path).
     static bool isInPresetFolder (const juce::File& file);
 
+    // The preset bar for an editor; the caller owns it, the manager keeps a plain pointer that
+    // the bar clears when it goes.
+    virtual std::unique_ptr<PresetManagerComponent> createPresetManagerComponent (juce::Component& popupParent, bool withUndoRedo);
+    // Steps to the previous or next preset through the bar, when there is one.
+    void switchPreset (bool next);
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+
     // Undoable preset loads.
     void startLoadPresetAction (int id, const juce::String& name);
     void loadState (const void* data, int sizeInBytes);
@@ -201,6 +208,10 @@ private:
     // gesture; parameters without a stored value keep theirs, unknown ids are ignored.
     void applyParameterValues (const juce::ValueTree& incoming, const juce::StringArray* excluded);
     juce::ValueTree snapshotFromXml (const juce::XmlElement& element) const;
+    // What every state load tells the bar: arrows on, the name shown, the menu ticked.
+    void refreshBarAfterStateLoad();
+    void refreshBarUndoRedo();
+
     // Whether undo can bring a preset back by loading it again.
     bool canReloadPreset (int id, const juce::String& name) const;
     // Writes beside the target and moves into place: the target is either the old file or the

@@ -130,6 +130,9 @@ void StateAndPresetManager::presetFilesAvailableChanged()
     presetEntries.clear();
     for (const auto& file : allPresetFilesAvailable)
         presetEntries.emplace_back (file.getFileNameWithoutExtension(), file);
+
+    if (presetBar != nullptr)
+        presetBar->presetsAvailableChanged (false);
 }
 
 juce::StringArray StateAndPresetManager::getPresetList() const

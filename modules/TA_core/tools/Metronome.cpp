@@ -125,6 +125,7 @@ void Metronome::stopPlaying()
 void Metronome::setBpm (int newBpm)
 {
     const auto clamped = juce::jlimit (minBpm, maxBpm, newBpm);
+    tempoWasSet.store (true);
     if (clamped != bpm.load())
         bpm.store (clamped);
 }

@@ -61,6 +61,9 @@ public:
     // The volume of the last processed block.
     float getGainValue() const noexcept { return appliedGainDb.load(); }
     double getSampleRate() const noexcept { return sampleRate; }
+    // True once an interface has set a tempo: a window built later shows the engine's tempo
+    // instead of pushing its own starting value into it.
+    bool hasTempoBeenSet() const noexcept { return tempoWasSet.load(); }
 
     // Read and clear.
     bool getIsCurrentlyClicking() noexcept { return isCurrentlyClicking.exchange (false); }
@@ -98,6 +101,7 @@ private:
     int appliedBpm = 60;
     int appliedNumberOfBeats = 4;
     std::atomic<int> bpm { 60 };
+    std::atomic<bool> tempoWasSet { false };
     std::atomic<int> numberOfBeats { 4 };
     int clickPosition = 0, accentPosition = 0;
     int samplesPerClick = 0;

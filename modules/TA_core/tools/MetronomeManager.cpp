@@ -56,6 +56,8 @@ bool MetronomeManager::getTrainerIsOn() const { return metronome != nullptr && m
 void MetronomeManager::setGainValue (float gainDb) { if (metronome != nullptr) metronome->setGainValue (gainDb); }
 float MetronomeManager::getGainValue() const { return metronome != nullptr ? metronome->getGainValue() : 0.0f; }
 
+bool MetronomeManager::hasTempoBeenSet() const { return metronome != nullptr && metronome->hasTempoBeenSet(); }
+
 void MetronomeManager::clickTapTempo()
 {
     if (metronome == nullptr)

@@ -42,6 +42,8 @@ public:
     void setGainValue (float gainDb);
     float getGainValue() const;
     void clickTapTempo();
+    // Whether an interface has set the engine's tempo before (false without an engine).
+    bool hasTempoBeenSet() const;
 
     // One tick of the 60 Hz timer; public so the interface's tests can drive it.
     void timerCallback() override;

@@ -1,58 +1,112 @@
 namespace ta
 {
-namespace SimpleEQComponentLayout
+namespace SimpleEQComponentRanges
 {
-    const std::array<const char*, SimpleEQProcessor::numBands> bandNames {
-        "Low Cut", "Low Shelf", "Low-Mid Peak", "Mid Peak", "High-Mid Peak", "High Shelf", "High Cut"
+    // The skew that puts `centre` at the middle of a knob's travel.
+    double skewFor (double start, double end, double centre)
+    {
+        return std::log (0.5) / std::log ((centre - start) / (end - start));
+    }
+} // namespace SimpleEQComponentRanges
+
+const std::array<SimpleEQComponent::BandKnobs, SimpleEQProcessor::numBands> SimpleEQComponent::bandKnobs { {
+    { 0, -1, 1 },
+    { 2, 3, 4 },
+    { 5, 6, 7 },
+    { 8, 9, 10 },
+    { 11, 12, 13 },
+    { 14, 15, 16 },
+    { 17, -1, 18 },
+} };
+
+SimpleEQComponent::SimpleEQComponent (TarvikProcessorModuleBase& moduleToEdit)
+    : TarvikProcessorModuleEditorBase (moduleToEdit)
+{
+    using EQ = SimpleEQProcessor;
+    using SimpleEQComponentRanges::skewFor;
+
+    // Frequencies in Hz, gains in dB; the reset values are the module's own defaults. The peak
+    // bands' Q grid starts at 0.025, so their Q of 1 lands on 1.005.
+    const auto frequency = [] (const char* text, const juce::Identifier& id, double start, double end, double centre, double reset)
+    {
+        return TreeSliderRow { text, id, start, end, 1.0, skewFor (start, end, centre), reset };
+    };
+    const auto gain = [] (const char* text, const juce::Identifier& id)
+    {
+        return TreeSliderRow { text, id, -12.0, 12.0, 0.1, 1.0, 0.0 };
+    };
+    const auto q = [] (const char* text, const juce::Identifier& id, double start, double end)
+    {
+        return TreeSliderRow { text, id, start, end, 0.01, skewFor (start, end, 1.0), 1.0 };
     };
 
-    constexpr int rowHeight = 28;
-    constexpr int nameWidth = 100;
-    constexpr int labelWidth = 36;
-    constexpr int toggleWidth = 50;
-} // namespace SimpleEQComponentLayout
+    const std::array<TreeSliderRow, numKnobs> rows { {
+        frequency ("Low Cut Freq", EQ::lowCutFreqId, 0.0, 500.0, 150.0, 0.0),
+        q ("Low Cut Q", EQ::lowCutQId, 0.3, 3.0),
+        frequency ("Low Shelf Freq", EQ::lowShelfFreqId, 20.0, 1000.0, 250.0, 200.0),
+        gain ("Low Shelf Gain", EQ::lowShelfGainId),
+        q ("Low Shelf Q", EQ::lowShelfQId, 0.18, 5.65),
+        frequency ("Low Mid Peak Freq", EQ::lowMidPeakFreqId, 20.0, 20000.0, 1000.0, 500.0),
+        gain ("Low Mid Peak Gain", EQ::lowMidPeakGainId),
+        q ("Low Mid Peak Q", EQ::lowMidPeakQId, 0.025, 40.0),
+        frequency ("Mid Mid Peak Freq", EQ::midMidPeakFreqId, 20.0, 20000.0, 1000.0, 1000.0),
+        gain ("Mid Mid Peak Gain", EQ::midMidPeakGainId),
+        q ("Mid Mid Peak Q", EQ::midMidPeakQId, 0.025, 40.0),
+        frequency ("High Mid Peak Freq", EQ::highMidPeakFreqId, 20.0, 20000.0, 1000.0, 4000.0),
+        gain ("High Mid Peak Gain", EQ::highMidPeakGainId),
+        q ("High Mid Peak Q", EQ::highMidPeakQId, 0.025, 40.0),
+        frequency ("High Shelf Freq", EQ::highShelfFreqId, 1000.0, 22000.0, 5000.0, 8000.0),
+        gain ("High Shelf Gain", EQ::highShelfGainId),
+        q ("High Shelf Q", EQ::highShelfQId, 0.18, 5.65),
+        frequency ("High Cut Freq", EQ::highCutFreqId, 1000.0, 22000.0, 10000.0, 22000.0),
+        q ("High Cut Q", EQ::highCutQId, 0.3, 3.0),
+    } };
 
-SimpleEQComponent::SimpleEQComponent (TarvikProcessorModuleBase& module)
-    : juce::AudioProcessorEditor (module)
-{
-    if (auto* eq = dynamic_cast<SimpleEQProcessor*> (&module))
-        moduleTree = eq->getModuleTree();
+    for (size_t i = 0; i < rows.size(); ++i)
+        addKnob (knobs[i], rows[i]);
 
-    const auto& ids = SimpleEQProcessor::getBandIds();
+    const auto& ids = EQ::getBandIds();
+    for (size_t band = 0; band < toggles.size(); ++band)
+        addToggle (toggles[band], ids[band].on);
 
-    for (size_t i = 0; i < bands.size(); ++i)
-    {
-        auto& band = bands[i];
-        band.hasGain = ids[i].gain.isValid();
-        band.name.setText (SimpleEQComponentLayout::bandNames[i], juce::dontSendNotification);
-        addAndMakeVisible (band.name);
-
-        const auto setUp = [this] (juce::Slider& slider, juce::Label& label, double min, double max, double step,
-                                   const juce::Identifier& id)
-        {
-            slider.setSliderStyle (juce::Slider::LinearHorizontal);
-            slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 56, 20);
-            slider.setRange (min, max, step);
-            slider.getValueObject().referTo (moduleTree.getPropertyAsValue (id, nullptr));
-            addAndMakeVisible (slider);
-            addAndMakeVisible (label);
-        };
-
-        setUp (band.frequency, band.frequencyLabel, 0.0, 22000.0, 1.0, ids[i].frequency);
-        band.frequency.setSkewFactorFromMidPoint (1000.0);
-        if (band.hasGain)
-            setUp (band.gain, band.gainLabel, -24.0, 24.0, 0.1, ids[i].gain);
-        setUp (band.q, band.qLabel, 0.1, 10.0, 0.01, ids[i].q);
-
-        band.on.getToggleStateValue().referTo (moduleTree.getPropertyAsValue (ids[i].on, nullptr));
-        addAndMakeVisible (band.on);
-    }
-
-    setResizable (true, false);
-    setSize (900, SimpleEQComponentLayout::rowHeight * (int) bands.size() + 16);
+    setSize (1000, 600);
 }
 
-SimpleEQComponent::~SimpleEQComponent() = default;
+SimpleEQComponent::~SimpleEQComponent()
+{
+    releaseLookAndFeelOfChildren();
+}
+
+void SimpleEQComponent::addKnob (Knob& knob, const TreeSliderRow& row)
+{
+    addAndMakeVisible (knob.label);
+    knob.label.setText (row.text, juce::dontSendNotification);
+
+    addAndMakeVisible (knob.slider);
+    knob.slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 50, 20);
+    applyRange (knob.slider, row);
+    bindToTree (knob.slider, row.property);
+
+    knob.label.attachToComponent (&knob.slider, false);
+    knob.label.setLookAndFeel (&lookAndFeel);
+    knob.slider.setLookAndFeel (&lookAndFeel);
+}
+
+void SimpleEQComponent::addToggle (Toggle& toggle, const juce::Identifier& property)
+{
+    addAndMakeVisible (toggle.label);
+    toggle.label.setText ("On", juce::dontSendNotification);
+    toggle.label.setJustificationType (juce::Justification::left);
+    toggle.label.attachToComponent (&toggle.button, true);
+
+    addAndMakeVisible (toggle.button);
+    toggle.button.setClickingTogglesState (true);
+    bindToTree (toggle.button, property);
+
+    toggle.label.setLookAndFeel (&lookAndFeel);
+    toggle.button.setLookAndFeel (&lookAndFeel);
+}
 
 void SimpleEQComponent::paint (juce::Graphics& g)
 {
@@ -61,26 +115,24 @@ void SimpleEQComponent::paint (juce::Graphics& g)
 
 void SimpleEQComponent::resized()
 {
-    auto area = getLocalBounds().reduced (8);
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto columnPitch = w / 8;
+    const auto margin = w / 16;
+    const auto top = h / 9;
+    const auto rowPitch = h / 3;
 
-    for (auto& band : bands)
+    for (int band = 0; band < (int) bandKnobs.size(); ++band)
     {
-        auto row = area.removeFromTop (SimpleEQComponentLayout::rowHeight);
-        band.name.setBounds (row.removeFromLeft (SimpleEQComponentLayout::nameWidth));
-        band.on.setBounds (row.removeFromRight (SimpleEQComponentLayout::toggleWidth));
+        const auto& k = bandKnobs[(size_t) band];
+        const auto x = margin + band * columnPitch;
 
-        const auto columnWidth = row.getWidth() / 3;
-        const auto place = [] (juce::Rectangle<int> column, juce::Label& label, juce::Slider& slider)
-        {
-            label.setBounds (column.removeFromLeft (SimpleEQComponentLayout::labelWidth));
-            slider.setBounds (column);
-        };
+        if (k.gain >= 0)
+            knobs[(size_t) k.gain].slider.setBounds (x, top, columnPitch - 10, columnPitch - 10);
 
-        place (row.removeFromLeft (columnWidth), band.frequencyLabel, band.frequency);
-        auto gainColumn = row.removeFromLeft (columnWidth);
-        if (band.hasGain)
-            place (gainColumn, band.gainLabel, band.gain);
-        place (row, band.qLabel, band.q);
+        toggles[(size_t) band].button.setBounds ((band + 1) * columnPitch - 20, top + rowPitch - 65, columnPitch - 20, 50);
+        knobs[(size_t) k.frequency].slider.setBounds (x, top + rowPitch, columnPitch - 20, columnPitch - 20);
+        knobs[(size_t) k.q].slider.setBounds (x, top + 2 * rowPitch, columnPitch - 24, columnPitch - 24);
     }
 }
 } // namespace ta

@@ -2,9 +2,10 @@
 
 namespace ta
 {
-// Developer editor of the seven-band EQ: per band, sliders for frequency, gain (shelves and peaks)
-// and Q and an "On" toggle, each bound to the band's property in the module tree.
-class SimpleEQComponent : public juce::AudioProcessorEditor
+// Developer editor of the seven-band EQ: per band a knob for the frequency, the gain (shelves and
+// peaks only) and the Q, and an "On" toggle, each bound to the band's property in the module tree.
+// Columns are bands (low cut on the left), rows are gains, toggles, frequencies and Qs.
+class SimpleEQComponent : public TarvikProcessorModuleEditorBase
 {
 public:
     explicit SimpleEQComponent (TarvikProcessorModuleBase& module);
@@ -13,18 +14,35 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    static constexpr int numKnobs = 19;
+
 private:
-    struct BandControls
+    struct Knob
     {
-        juce::Label name;
-        juce::Label frequencyLabel { {}, "Freq" }, gainLabel { {}, "Gain" }, qLabel { {}, "Q" };
-        juce::Slider frequency, gain, q;
-        juce::ToggleButton on { "On" };
-        bool hasGain = false;
+        juce::Label label;
+        juce::Slider slider;
     };
 
-    juce::ValueTree moduleTree;
-    std::array<BandControls, SimpleEQProcessor::numBands> bands;
+    struct Toggle
+    {
+        juce::Label label;
+        juce::ToggleButton button;
+    };
+
+    void addKnob (Knob&, const TreeSliderRow&);
+    void addToggle (Toggle&, const juce::Identifier& property);
+
+    // In row order: per band its frequency, then its gain (not for the cut bands), then its Q.
+    std::array<Knob, numKnobs> knobs;
+    std::array<Toggle, SimpleEQProcessor::numBands> toggles;
+    juce::LookAndFeel_V4 lookAndFeel;
+
+    // Where each band's knobs sit in `knobs` (gain -1 for the cut bands).
+    struct BandKnobs
+    {
+        int frequency, gain, q;
+    };
+    static const std::array<BandKnobs, SimpleEQProcessor::numBands> bandKnobs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleEQComponent)
 };

@@ -64,6 +64,9 @@ protected:
     juce::String name;
     juce::ValueTree moduleTree;
 
+    // Its developer editors take a second handle on the tree.
+    friend class TarvikProcessorModuleEditorBase;
+
 public:
     // Set by the owner before the first preparation: the outside silence flag, written earlier in the same
     // audio callback, and the length of the fade to silence when it rises.

@@ -1,41 +1,21 @@
-namespace
+AmpProcessorEditor::AmpProcessorEditor (TarvikProcessorModuleBase& moduleToEdit)
+    : TarvikProcessorModuleEditorBase (moduleToEdit)
 {
-constexpr int ampEditorRowHeight = 32;
-constexpr int ampEditorLabelWidth = 110;
-} // namespace
+    // The trims' grid is the single-precision step the amp configuration stores them with.
+    constexpr double step = (double) 0.1f;
 
-AmpProcessorEditor::AmpProcessorEditor (TarvikProcessorModuleBase& module)
-    : juce::AudioProcessorEditor (module)
-{
-    if (auto* amp = dynamic_cast<AmpProcessor*> (&module))
-        moduleTree = amp->getModuleTree();
+    addLinearRow (clipperInLabel, clipperInSlider, { "Clipper Input", AmpProcessor::ampClipperInId, -6.0, 6.0, step, 1.0, 0.0 }, lookAndFeel);
+    addLinearRow (clipperOutLabel, clipperOutSlider, { "Clipper Output", AmpProcessor::ampClipperOutId, -6.0, 6.0, step, 1.0, 0.0 }, lookAndFeel);
+    addLinearRow (dspOutLabel, dspOutSlider, { "Amp Output", AmpProcessor::ampDspOutId, -6.0, 6.0, step, 1.0, 0.0 }, lookAndFeel);
 
-    const std::array<std::pair<const char*, juce::Identifier>, 3> bindings { {
-        { "Clipper Input", AmpProcessor::ampClipperInId },
-        { "Clipper Output", AmpProcessor::ampClipperOutId },
-        { "Amp Output", AmpProcessor::ampDspOutId },
-    } };
-
-    for (size_t i = 0; i < controls.size(); ++i)
-    {
-        auto& c = controls[i];
-        c.label.setText (bindings[i].first, juce::dontSendNotification);
-        c.label.attachToComponent (&c.slider, true);
-        c.slider.setSliderStyle (juce::Slider::LinearHorizontal);
-        c.slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 56, 20);
-        c.slider.setRange (-6.0, 6.0, 0.1);
-        c.slider.setDoubleClickReturnValue (true, 0.0);
-        c.slider.setTextValueSuffix (" dB");
-        c.slider.getValueObject().referTo (moduleTree.getPropertyAsValue (bindings[i].second, nullptr));
-        addAndMakeVisible (c.slider);
-        addAndMakeVisible (c.label);
-    }
-
-    setResizable (true, false);
-    setSize (400, ampEditorRowHeight * (int) controls.size() + 16);
+    setSize (400, 300);
+    setResizable (true, true);
 }
 
-AmpProcessorEditor::~AmpProcessorEditor() = default;
+AmpProcessorEditor::~AmpProcessorEditor()
+{
+    releaseLookAndFeelOfChildren();
+}
 
 void AmpProcessorEditor::paint (juce::Graphics& g)
 {
@@ -44,7 +24,5 @@ void AmpProcessorEditor::paint (juce::Graphics& g)
 
 void AmpProcessorEditor::resized()
 {
-    auto area = getLocalBounds().reduced (8);
-    for (auto& c : controls)
-        c.slider.setBounds (area.removeFromTop (ampEditorRowHeight).withTrimmedLeft (ampEditorLabelWidth));
+    layOutChildrenAsRows();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-/** Developer editor of the amp module: the three trims, bound to the module's tree. */
-class AmpProcessorEditor : public juce::AudioProcessorEditor
+// Developer editor of the amp module: the clipper's input and output trims and the amp's output
+// trim (dB), each bound to its property of the module's tree.
+class AmpProcessorEditor : public TarvikProcessorModuleEditorBase
 {
 public:
     explicit AmpProcessorEditor (TarvikProcessorModuleBase& module);
@@ -11,14 +12,13 @@ public:
     void resized() override;
 
 private:
-    struct Control
-    {
-        juce::Label label;
-        juce::Slider slider;
-    };
-
-    juce::ValueTree moduleTree;
-    std::array<Control, 3> controls;
+    juce::Label clipperInLabel;
+    juce::Slider clipperInSlider;
+    juce::Label clipperOutLabel;
+    juce::Slider clipperOutSlider;
+    juce::Label dspOutLabel;
+    juce::Slider dspOutSlider;
+    juce::LookAndFeel_V4 lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpProcessorEditor)
 };

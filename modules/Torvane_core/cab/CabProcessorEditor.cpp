@@ -1,22 +1,18 @@
-CabProcessorEditor::CabProcessorEditor (TarvikProcessorModuleBase& module)
-    : juce::AudioProcessorEditor (module)
+CabProcessorEditor::CabProcessorEditor (TarvikProcessorModuleBase& moduleToEdit)
+    : TarvikProcessorModuleEditorBase (moduleToEdit)
 {
-    if (auto* cab = dynamic_cast<CabProcessor*> (&module))
-        moduleTree = cab->getModuleTree();
+    addLinearRow (trimLabel, trimSlider,
+                  { "Convolution Out", CabProcessor::convolutionOutId, -12.0, 12.0, 0.1, 1.0, (double) CabProcessor::defaultTrimDb },
+                  lookAndFeel);
 
-    addAndMakeVisible (trimLabel);
-
-    trimSlider.setRange (-12.0, 12.0, 0.1);
-    trimSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 50, 20);
-    trimSlider.setDoubleClickReturnValue (true, (double) CabProcessor::defaultTrimDb, juce::ModifierKeys::altModifier);
-    trimSlider.getValueObject().referTo (moduleTree.getPropertyAsValue (CabProcessor::convolutionOutId, nullptr));
-    addAndMakeVisible (trimSlider);
-
-    setResizable (true, false);
     setSize (400, 300);
+    setResizable (true, true);
 }
 
-CabProcessorEditor::~CabProcessorEditor() = default;
+CabProcessorEditor::~CabProcessorEditor()
+{
+    releaseLookAndFeelOfChildren();
+}
 
 void CabProcessorEditor::paint (juce::Graphics& g)
 {
@@ -25,7 +21,5 @@ void CabProcessorEditor::paint (juce::Graphics& g)
 
 void CabProcessorEditor::resized()
 {
-    auto area = getLocalBounds().reduced (10);
-    trimLabel.setBounds (area.removeFromTop (24));
-    trimSlider.setBounds (area.removeFromTop (30));
+    layOutChildrenAsRows();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// Developer editor of the cabinet module: the output trim "convolutionOut".
-class CabProcessorEditor : public juce::AudioProcessorEditor
+// Developer editor of the cabinet module: the output trim "convolutionOut" (dB), bound to the
+// module's tree.
+class CabProcessorEditor : public TarvikProcessorModuleEditorBase
 {
 public:
     explicit CabProcessorEditor (TarvikProcessorModuleBase& module);
@@ -11,9 +12,9 @@ public:
     void resized() override;
 
 private:
-    juce::ValueTree moduleTree;
-    juce::Label trimLabel { {}, "Convolution Out" };
-    juce::Slider trimSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
+    juce::Label trimLabel;
+    juce::Slider trimSlider;
+    juce::LookAndFeel_V4 lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabProcessorEditor)
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// Developer editor of the speaker-dynamics module: drive, amount and output boost, and its bypass.
-class VEXAProcessorEditor : public juce::AudioProcessorEditor
+// Developer editor of the speaker-dynamics module: drive (dB), wet amount (0 to 1) and output
+// boost (dB), each bound to its property of the module's tree.
+class VEXAProcessorEditor : public TarvikProcessorModuleEditorBase
 {
 public:
     explicit VEXAProcessorEditor (TarvikProcessorModuleBase& module);
@@ -11,16 +12,13 @@ public:
     void resized() override;
 
 private:
-    struct LabelledSlider
-    {
-        juce::Label label;
-        juce::Slider slider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
-    };
-
-    juce::ValueTree moduleTree;
-    LabelledSlider drive, amount, outBoost;
-    juce::ToggleButton bypassToggle { "Bypass" };
-    std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;
+    juce::Label driveLabel;
+    juce::Slider driveSlider;
+    juce::Label amountLabel;
+    juce::Slider amountSlider;
+    juce::Label outBoostLabel;
+    juce::Slider outBoostSlider;
+    juce::LookAndFeel_V4 lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VEXAProcessorEditor)
 };

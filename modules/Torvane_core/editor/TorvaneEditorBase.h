@@ -387,7 +387,7 @@ public:
     {
         menuButton.showNotificationDot = visible;
         menuButton.repaint();
-        burgerDropDownMenu.productsButton.showNotificationDot = visible;
+        burgerDropDownMenu.productsButton.hasNotificationDot = visible;
         burgerDropDownMenu.productsButton.repaint();
     }
 
@@ -623,12 +623,13 @@ public:
         update (outputMeterL, outputL);
         update (outputMeterR, outputR);
 
-        auto* gateMeter = getGateMeter();
-        const std::array<std::pair<std::atomic<bool>*, Meter*>, 5> clipFlags { { { &ampProcessor.inputClipL, &inputMeterL },
+        // The gate window's meter: its clip flag is consumed before the flags are cleared below.
+        gateSettingsWindow.getGateSettingsComponent().levelMeter.update (postGateL, ampProcessor.postGateClip.exchange (false), now);
+
+        const std::array<std::pair<std::atomic<bool>*, Meter*>, 4> clipFlags { { { &ampProcessor.inputClipL, &inputMeterL },
                                                                              { &ampProcessor.inputClipR, &inputMeterR },
                                                                              { &ampProcessor.outputClipL, &outputMeterL },
-                                                                             { &ampProcessor.outputClipR, &outputMeterR },
-                                                                             { &ampProcessor.postGateClip, gateMeter } } };
+                                                                             { &ampProcessor.outputClipR, &outputMeterR } } };
         for (auto& [flag, meter] : clipFlags)
         {
             if (flag->exchange (false) && meter != nullptr && meter->active)
@@ -640,9 +641,6 @@ public:
         }
 
         ampProcessor.clearMeterClipFlags();
-
-        if (gateMeter != nullptr)
-            update (*gateMeter, postGateL);
     }
 
     virtual void toggleResamplingFinishedFlag (bool finished)
@@ -918,8 +916,6 @@ private:
         auto& gate = gateSettingsWindow.getGateSettingsComponent();
         return { { &gate.thresholdSlider, "Gate-Threshold" }, { &gate.onOffSwitch, "Gate-Enable" }, { &gate.modeSwitch, "Gate-Mode" } };
     }
-
-    Meter* getGateMeter() { return nullptr; }
 
     std::vector<juce::Component*> layersBehindVeil()
     {

@@ -106,6 +106,7 @@ public:
     void removeListener (Listener*);
 
     const GuiConfig& getGuiConfig() const noexcept { return guiConfig; }
+    const ModuleFactory& getFactory() const noexcept { return factory; }
 
     std::unique_ptr<juce::XmlElement> createXml() const;
 

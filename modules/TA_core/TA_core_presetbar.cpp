@@ -1,0 +1,5 @@
+#include "TA_core.h"
+#include "presets/PresetBarLook.cpp"
+#include "presets/PresetList.cpp"
+#include "presets/PresetDialogs.cpp"
+#include "presets/PresetManagerComponent.cpp"
