@@ -87,12 +87,14 @@ function(ta_add_tool name)
     endif()
 endfunction()
 
-# ta_add_hosting_test(<name> <sources...> [ENVIRONMENT <var=value...>]): a GoogleTest program with
-# its own main that loads the built VST3 bundle as a host does. It shares the plug-in's compiled
+# ta_add_hosting_test(<name> <sources...> [ENVIRONMENT <var=value...>]
+#                     [ENVIRONMENT_MODIFICATION <var=op:value...>]): a GoogleTest program with
+# its own main that loads the built VST3 bundle as a host does (the modifications, e.g.
+# "DISPLAY=unset:", change the environment ctest runs it in). It shares the plug-in's compiled
 # framework (built with VST3 hosting for this) instead of compiling one of its own; the bundle it
 # loads keeps its own copy.
 function(ta_add_hosting_test name)
-    cmake_parse_arguments(TA_HOST "" "" "ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(TA_HOST "" "" "ENVIRONMENT;ENVIRONMENT_MODIFICATION" ${ARGN})
     include(GoogleTest)
     add_executable(${name} ${TA_HOST_UNPARSED_ARGUMENTS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
@@ -100,5 +102,10 @@ function(ta_add_hosting_test name)
     target_compile_definitions(${name} PRIVATE
         TORVANE_VST3_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Torvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
     add_dependencies(${name} Torvane_VST3)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ENVIRONMENT "${TA_HOST_ENVIRONMENT}")
+    if(TA_HOST_ENVIRONMENT_MODIFICATION)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600
+            ENVIRONMENT_MODIFICATION "${TA_HOST_ENVIRONMENT_MODIFICATION}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ENVIRONMENT "${TA_HOST_ENVIRONMENT}")
+    endif()
 endfunction()

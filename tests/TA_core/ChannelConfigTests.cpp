@@ -85,6 +85,44 @@ TEST (ChannelConfig, BusLayoutsAcceptAtMostTwoChannelsEachWay)
     }
 }
 
+// A host that keeps handing over the channel counts it read at load (two each way) keeps the
+// stereo buses; elsewhere mono and mono to stereo stay open.
+TEST (ChannelConfig, BusLayoutsPerHost)
+{
+    using Set = juce::AudioChannelSet;
+    using H = juce::PluginHostType;
+    using W = juce::AudioProcessor::WrapperType;
+    struct LayoutCase
+    {
+        H::HostType host;
+        Set in, out;
+        bool ok;
+    };
+    const LayoutCase cases[] = {
+        { H::Ardour, Set::stereo(), Set::stereo(), true },
+        { H::Ardour, Set::mono(), Set::stereo(), false },
+        { H::Ardour, Set::mono(), Set::mono(), false },
+        { H::Ardour, Set::stereo(), Set::mono(), false },
+        { H::Ardour, Set::disabled(), Set::stereo(), true },
+        { H::Ardour, Set::stereo(), Set::disabled(), true },
+        { H::Ardour, Set::createLCR(), Set::stereo(), false },
+        { H::Reaper, Set::mono(), Set::stereo(), true },
+        { H::SteinbergCubaseGeneric, Set::mono(), Set::mono(), true },
+        { H::UnknownHost, Set::mono(), Set::stereo(), true },
+        { H::UnknownHost, Set::createLCR(), Set::stereo(), false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (TarvikProcessorBase::isLayoutSupportedIn (layout, W::wrapperType_VST3, c.host), c.ok)
+            << (int) c.host << ": " << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+    EXPECT_TRUE (ta::HostRules::keepsChannelCountsFromLoad (H::Ardour));
+    EXPECT_FALSE (ta::HostRules::keepsChannelCountsFromLoad (H::Reaper));
+}
+
 TEST (HostRules, MonoInputDefaultAndLogicBoostPerHost)
 {
     using H = juce::PluginHostType;

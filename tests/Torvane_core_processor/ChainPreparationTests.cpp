@@ -1,6 +1,7 @@
 #include "ProcessorTestHelpers.h"
 #include "BareProcessor.h"
 #include "TestSignals.h"
+#include "MessageLoop.h"
 
 #include <thread>
 
@@ -45,6 +46,32 @@ template <typename Work>
 void onHostThread (Work&& work)
 {
     std::thread thread (std::forward<Work> (work));
+    thread.join();
+}
+
+// Peak of the first block of a plucked note through the processor.
+float firstBlockPeak (Probe& p, int blockSize)
+{
+    const auto note = ta::test::pluckedString (110.0, p.getSampleRate(), blockSize, 0.5f);
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int ch = 0; ch < 2; ++ch)
+        block.copyFrom (ch, 0, note.data(), blockSize);
+    juce::MidiBuffer midi;
+    {
+        const juce::ScopedLock audioCallback (p.getCallbackLock());
+        p.processBlock (block, midi);
+    }
+    return block.getMagnitude (0, blockSize);
+}
+
+// Runs work on a host thread while this (the message) thread serves its message loop.
+template <typename Work>
+void onHostThreadWithMessageLoop (Work&& work)
+{
+    std::atomic<bool> finished { false };
+    std::thread thread ([&] { work(); finished = true; });
+    while (! finished)
+        ta::test::runMessageLoopFor (1);
     thread.join();
 }
 
@@ -93,6 +120,75 @@ TEST (ChainPreparation, OnTheMessageThreadEverythingIsDoneAtOnce)
     EXPECT_GT (renderRms (p, 512), 1.0e-3);
     p.releaseResources();
     EXPECT_TRUE (p.isChainReady());
+}
+
+// An offline render (a bounce) that starts the moment the plug-in is prepared: its first block
+// already goes through the prepared chain, whichever thread renders it.
+TEST (ChainPreparation, AnOfflineRenderSoundsFromItsFirstBlock)
+{
+    struct Case
+    {
+        const char* renderer;
+        bool onMessageThread;
+    };
+    const Case cases[] = { { "the message thread", true }, { "a host thread", false } };
+
+    for (const auto& c : cases)
+    {
+        Probe p;
+        LogCapture log;
+        p.setRateAndBufferSizeDetails (48000.0, 256);
+        p.setNonRealtime (true);
+        onHostThread ([&] { p.prepareToPlay (48000.0, 256); });
+        ASSERT_FALSE (p.isChainReady());
+
+        float peak = 0.0f;
+        if (c.onMessageThread)
+            peak = firstBlockPeak (p, 256);
+        else
+            onHostThreadWithMessageLoop ([&] { peak = firstBlockPeak (p, 256); });
+
+        EXPECT_TRUE (p.isChainReady()) << c.renderer;
+        EXPECT_GT (peak, 1.0e-3f) << c.renderer;
+        EXPECT_FALSE (log.has ("Error: the module chain")) << c.renderer << ": " << log.lines.joinIntoString ("\n");
+        p.releaseResources();
+    }
+}
+
+// When the message thread does not come, an offline block waits only so long, says so once and
+// renders the chain's silence; in real time a block never waits at all.
+TEST (ChainPreparation, OfflineBlocksWaitBoundedAndRealTimeBlocksNotAtAll)
+{
+    Probe p;
+    LogCapture log;
+    p.offlineChainWaitMs = 50;
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+
+    onHostThread ([&] { p.prepareToPlay (48000.0, 256); });
+    float realtimePeak = -1.0f;
+    onHostThread ([&] { realtimePeak = firstBlockPeak (p, 256); });
+    EXPECT_EQ (realtimePeak, 0.0f);
+    EXPECT_FALSE (p.isChainReady());
+    EXPECT_FALSE (log.has ("Error: the module chain")) << log.lines.joinIntoString ("\n");
+
+    p.setNonRealtime (true);
+    std::array<float, 2> offlinePeaks { -1.0f, -1.0f };
+    onHostThread ([&]
+    {
+        for (auto& peak : offlinePeaks)
+            peak = firstBlockPeak (p, 256);
+    });
+    EXPECT_EQ (offlinePeaks[0], 0.0f);
+    EXPECT_EQ (offlinePeaks[1], 0.0f);
+    EXPECT_EQ (log.countStartingWith ("Error: the module chain was still not prepared after 50 ms of an offline render"), 1)
+        << log.lines.joinIntoString ("\n");
+
+    // Once the message thread has done its part, the render sounds.
+    p.chainPreparer.handleUpdateNowIfNeeded();
+    float laterPeak = 0.0f;
+    onHostThread ([&] { laterPeak = firstBlockPeak (p, 256); });
+    EXPECT_GT (laterPeak, 1.0e-3f);
+    p.releaseResources();
 }
 
 // A module of the family whose own preparation throws, as a model that cannot be built would.

@@ -28,6 +28,7 @@ struct Probe : ta::test::WithHostControls<TorvaneProcessor>
     using TorvaneProcessorBase::customIrBuffer;
     using TorvaneProcessorBase::customIrSampleRate;
     using TorvaneProcessorBase::customIrLock;
+    using TorvaneProcessorBase::offlineChainWaitMs;
 
     juce::AudioProcessorGraph& innerGraph() { return getProcessorGraph()->graph; }
 

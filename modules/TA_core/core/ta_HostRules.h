@@ -27,10 +27,24 @@ inline bool defaultMonoInputMode (HostType t, juce::AudioProcessor::WrapperType 
 // Logic feeds a mono track's signal to both outputs 3 dB lower; the family base makes up for it.
 inline bool needsMonoToStereoBoost (HostType t) noexcept { return t == juce::PluginHostType::AppleLogic; }
 
-// The host is asked once per process.
+// Hosts that count the main buses' channels once, when they load the plug-in, and hand over that
+// many channels with every block whatever arrangement they ask for later: Ardour asks for a mono
+// input on a mono track and keeps handing over two channels. The framework answers a block whose
+// channel count differs from the bus layout with silence, so there the main buses keep the
+// channel counts they were loaded with.
+inline bool keepsChannelCountsFromLoad (HostType t) noexcept { return t == juce::PluginHostType::Ardour; }
+
+// The host is asked once per process. Ardour's headless session tool has a name of its own but
+// lives in Ardour's folder.
 inline HostType currentHostType()
 {
-    static const HostType type = juce::PluginHostType().type;
+    static const HostType type = []
+    {
+        const auto detected = juce::PluginHostType().type;
+        if (detected == juce::PluginHostType::UnknownHost && juce::PluginHostType::getHostPath().containsIgnoreCase ("ardour"))
+            return juce::PluginHostType::Ardour;
+        return detected;
+    }();
     return type;
 }
 } // namespace ta::HostRules

@@ -34,10 +34,20 @@ juce::AudioProcessor::BusesProperties TarvikProcessorBase::createBusLayout()
 
 bool TarvikProcessorBase::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
+    return isLayoutSupportedIn (layouts, wrapperType, ta::HostRules::currentHostType());
+}
+
+bool TarvikProcessorBase::isLayoutSupportedIn (const BusesLayout& layouts, WrapperType wrapper, ta::HostRules::HostType host) noexcept
+{
     const auto ins = layouts.getMainInputChannels();
     const auto outs = layouts.getMainOutputChannels();
 
-    if (wrapperType == wrapperType_AAX && ins > outs)
+    if (wrapper == wrapperType_AAX && ins > outs)
+        return false;
+
+    // A main bus that is switched off hands over nothing, whatever the host counted at load.
+    const auto loadedCount = [] (int channels) { return channels == 0 || channels == 2; };
+    if (ta::HostRules::keepsChannelCountsFromLoad (host) && ! (loadedCount (ins) && loadedCount (outs)))
         return false;
 
     return ins <= 2 && outs <= 2;

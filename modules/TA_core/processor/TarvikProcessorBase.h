@@ -40,6 +40,8 @@ public:
     bool hasEditor() const override { return true; }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    // The rule isBusesLayoutSupported applies, for any wrapper and host.
+    static bool isLayoutSupportedIn (const BusesLayout& layouts, WrapperType wrapper, ta::HostRules::HostType host) noexcept;
     void numChannelsChanged() override;
 
     // The main channel counts as last announced through numChannelsChanged. A host may change the

@@ -68,14 +68,7 @@ void AmpProcessor::prepareModule (double sampleRate, int maximumBlockSize)
     modelsManager.getCrossfader().resetTo (config->getCurrentModelId());
     modelsManager.warmUpKnobValue.store (knob);
 
-    try
-    {
-        modelsManager.prepare (modelSpec, true);
-    }
-    catch (const std::exception& e)
-    {
-        juce::Logger::writeToLog ("Error: amp models could not be prepared: " + juce::String (e.what()));
-    }
+    buildAndWarmModels (modelSpec);
 
     for (auto& [container, state] : modelStates)
     {
@@ -86,6 +79,42 @@ void AmpProcessor::prepareModule (double sampleRate, int maximumBlockSize)
     softClipperScratch.assign ((size_t) preparedBlockSize, 0.0f);
 
     reportMissingModel();
+}
+
+void AmpProcessor::prepareModelsAhead (double sampleRate, int maximumBlockSize)
+{
+    if (config == nullptr || ! (sampleRate > 0.0))
+        return;
+
+    const int hostBlockSize = juce::jmax (0, maximumBlockSize);
+    const int modelBlock = resampler.prepareToPlay (hostBlockSize, sampleRate, config->modelSampleRate, 2);
+
+    modelsManager.getCrossfader().resetTo (config->getCurrentModelId());
+    modelsManager.warmUpKnobValue.store (config->knobValue.load());
+    buildAndWarmModels ({ config->modelSampleRate, (juce::uint32) modelBlock, 2 });
+}
+
+void AmpProcessor::buildAndWarmModels (const juce::dsp::ProcessSpec& modelSpec)
+{
+    // Models built and warmed before for this rate and at least this block size serve it as they
+    // are: since then they have rested warm or played, and the current model's state is reset by
+    // every preparation. Building them again would only cost the time (a good part of a second),
+    // once by the host's preparing thread and again when the graph prepares the module.
+    if (builtModelSpec.numChannels == modelSpec.numChannels && builtModelSpec.numChannels > 0
+        && juce::approximatelyEqual (builtModelSpec.sampleRate, modelSpec.sampleRate)
+        && builtModelSpec.maximumBlockSize >= modelSpec.maximumBlockSize)
+        return;
+
+    builtModelSpec = {};
+    try
+    {
+        modelsManager.prepare (modelSpec, true);
+        builtModelSpec = modelSpec;
+    }
+    catch (const std::exception& e)
+    {
+        juce::Logger::writeToLog ("Error: amp models could not be prepared: " + juce::String (e.what()));
+    }
 }
 
 void AmpProcessor::releaseModule()

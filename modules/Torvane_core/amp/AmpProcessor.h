@@ -9,7 +9,9 @@
 
     Thread: construction and the setters on the message thread; prepareToPlay, reset and
     releaseResources where the module graph prepares its nodes (the message thread), never
-    during a block; processBlock on the audio thread. No locks; the configuration's live fields are atomics.
+    during a block; prepareModelsAhead on the host's preparing thread, never during a block nor
+    while the module is prepared elsewhere; processBlock on the audio thread. No locks; the
+    configuration's live fields are atomics.
 */
 class AmpProcessor : public TarvikProcessorModuleBase
 {
@@ -25,6 +27,11 @@ public:
     ~AmpProcessor() override;
 
     void prepareModule (double sampleRate, int maximumBlockSize) override;
+    /** Builds and warms every model for a host rate and block size now, on the calling thread, so
+        that the module's next preparation for them only resets. The building and warming are the
+        costly part of a preparation: a host's preparing thread does them while the host waits for
+        the plug-in anyway. */
+    void prepareModelsAhead (double sampleRate, int maximumBlockSize);
     void releaseModule() override;
     using TarvikProcessorModuleBase::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -61,6 +68,9 @@ private:
     void runEngineChain (ModelContainer* container, AmpModelState* state, juce::dsp::AudioBlock<float>& block) noexcept;
     AmpModelState* findState (ModelContainer* container) noexcept;
     void reportMissingModel();
+    // Builds and warms every model for the model-rate spec unless they already serve it; a
+    // failure is logged.
+    void buildAndWarmModels (const juce::dsp::ProcessSpec& modelSpec);
 
     static float decibelsToGain (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
 
@@ -76,6 +86,8 @@ private:
     juce::AudioBuffer<float> incomingModelBuffer;
 
     int preparedBlockSize = 0;
+    // The model-rate spec the models were last built and warmed for (none: 0 channels).
+    juce::dsp::ProcessSpec builtModelSpec { 0.0, 0, 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpProcessor)
 };

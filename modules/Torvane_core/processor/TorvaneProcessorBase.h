@@ -71,6 +71,10 @@ public:
     // its own thread) hands the work over and returns. Every such request raises a generation
     // number, and the audio block runs the chain only when the message thread has completed the
     // latest one: until then the chain outputs silence, as a chain that was never prepared does.
+    // The amp's models, the costly part, are built and warmed by prepareToPlay itself, so the
+    // message thread's part takes moments. In real time the audio block never waits for it; in an
+    // offline render it waits (at most five seconds), or on the message thread does the
+    // work at once, so that a bounce sounds from its first block.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     // True when the message thread has carried out every preparation, release and rewiring asked
@@ -312,7 +316,20 @@ protected:
     // next request succeeds.
     void carryOutChainRequest() noexcept;
 
+    // Offline block that finds the chain unprepared: carries the work out on the message thread,
+    // waits for it (bounded) elsewhere. True when the chain may run.
+    bool finishChainForOfflineBlock();
+
+    // How long an offline block waits for the message thread at most (tests shorten it).
+    std::atomic<int> offlineChainWaitMs { 5000 };
     std::mutex chainRequestLock;      // guards chainRequest; never taken on the audio thread
+    // Held while chain work is carried out and while prepareToPlay builds the amp's models, so
+    // the two never prepare the amp at once. Never taken on the audio thread in real time.
+    std::mutex chainWorkLock;
+    // Signalled whenever a generation is completed; an offline block waits on it.
+    juce::WaitableEvent chainCompletedEvent;
+    // The generation an offline block gave up waiting for.
+    std::atomic<juce::uint32> offlineWaitGivenUpFor { 0 };
     ChainRequest chainRequest;
     std::atomic<juce::uint32> chainRequested { 0 }, chainCompleted { 0 };
     // The chain's rate and block size as last prepared; message thread (and construction) only.

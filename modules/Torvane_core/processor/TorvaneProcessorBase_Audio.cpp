@@ -124,6 +124,23 @@ void TorvaneProcessorBase::prepareToPlay (double sampleRate, int maximumExpected
     lastCabIrValue.store (cabIrValue.load());
     refreshUltraQualityMode();
 
+    // The costly part of the chain's preparation, building and warming the amp's models, is done
+    // here on the host's preparing thread, which waits for the plug-in anyway. Left to the
+    // message thread it kept the chain silent for a good part of a second after this returned,
+    // longer than a bounce right after preparing lasts; now the message thread's part is short.
+    {
+        const std::lock_guard<std::mutex> lock (chainWorkLock);
+        try
+        {
+            if (ampProcessor != nullptr)
+                ampProcessor->prepareModelsAhead (sampleRate, blockSize);
+        }
+        catch (...)
+        {
+            juce::Logger::writeToLog ("Error: the amp's models could not be prepared ahead; the message thread prepares them");
+        }
+    }
+
     // The modules themselves are set up, rewired and prepared on the message thread.
     ChainRequest work;
     work.settingsChanged = true;
@@ -191,6 +208,8 @@ void TorvaneProcessorBase::requestChainWork (const ChainRequest& work)
 
 void TorvaneProcessorBase::carryOutChainRequest() noexcept
 {
+    const std::lock_guard<std::mutex> chainWork (chainWorkLock);
+
     ChainRequest work;
     juce::uint32 generation = 0;
     {
@@ -232,6 +251,7 @@ void TorvaneProcessorBase::carryOutChainRequest() noexcept
         }
 
         chainCompleted.store (generation, std::memory_order_release);
+        chainCompletedEvent.signal();
         return;
     }
     catch (const std::exception& e)
@@ -257,6 +277,39 @@ void TorvaneProcessorBase::carryOutChainRequest() noexcept
     }
 }
 
+bool TorvaneProcessorBase::finishChainForOfflineBlock()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        chainPreparer.cancelPendingUpdate();
+        carryOutChainRequest();
+        return isChainReady();
+    }
+
+    // One wait per requested generation: a message thread that does not come (a host that runs
+    // the plug-in's message loop itself and is busy rendering) costs one bound, not one per block.
+    const auto wanted = chainRequested.load (std::memory_order_acquire);
+    if (offlineWaitGivenUpFor.load() == wanted)
+        return false;
+
+    const auto bound = offlineChainWaitMs.load();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + bound;
+    while (! isChainReady())
+    {
+        const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
+        if (left <= 0.0)
+        {
+            // Offline, so the line may be made here.
+            offlineWaitGivenUpFor.store (wanted);
+            juce::Logger::writeToLog ("Error: the module chain was still not prepared after " + juce::String (bound)
+                                      + " ms of an offline render; the chain stays silent until it is");
+            return false;
+        }
+        chainCompletedEvent.wait (juce::jlimit (1, 10, (int) left));
+    }
+    return true;
+}
+
 //==============================================================================
 void TorvaneProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -275,6 +328,11 @@ void TorvaneProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     facts.standalone = wrapperType == wrapperType_Standalone;
     facts.chainReady = isChainReady();
+
+    // An offline render (a bounce, an export) may start the moment the plug-in is prepared and
+    // run far faster than real time: every block goes through the prepared chain.
+    if (! facts.chainReady && isNonRealtime())
+        facts.chainReady = finishChainForOfflineBlock();
 
     // Tempo: from the metronome in the standalone application, else from the host's play head.
     if (facts.standalone)

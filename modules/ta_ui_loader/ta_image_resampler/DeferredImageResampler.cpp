@@ -241,9 +241,11 @@ const juce::Displays::Display* DeferredImageResampler::getComponentDisplay() con
         }
     }
 
-    const auto monitor = component.getParentMonitorArea();
-    if (monitor.getWidth() > 0 && monitor.getHeight() > 0)
-        if (auto* d = displays.getDisplayForRect (monitor))
+    // The display a component off screen would appear on. Asked of the displays themselves: the
+    // component's own monitor-area call assumes a display exists, and a host without one (a
+    // render server asking whether there is an editor) knows none.
+    if (auto* d = displays.getDisplayForRect (component.getScreenBounds()))
+        if (d->userArea.getWidth() > 0 && d->userArea.getHeight() > 0)
             return d;
 
     if (auto* top = component.getTopLevelComponent())

@@ -29,6 +29,7 @@ public:
     // Queues a job for the component's current size when it has one and sits on a display of scale 1.
     void handleResampling();
 
+    // The display the component is on (or would be on); null when no display is known at all.
     const juce::Displays::Display* getComponentDisplay() const;
     juce::Rectangle<float> getFloatRect() const;
 

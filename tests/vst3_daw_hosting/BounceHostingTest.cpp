@@ -1,0 +1,118 @@
+#include "DirectVst3Host.h"
+
+#include <gtest/gtest.h>
+
+#include "GuitarPluck.h"
+
+#include <chrono>
+#include <thread>
+
+// The built bundle in a bounce or export, through the plug-in interfaces: the host prepares it
+// and at once renders faster than real time on its own thread, with no message loop of its own;
+// only the plug-in's own message thread does its work.
+namespace
+{
+using namespace Steinberg;
+using ta::test::vst3::Module;
+using ta::test::vst3::Plugin;
+using Clock = std::chrono::steady_clock;
+
+constexpr double sampleRate = 48000.0;
+
+Module& bundle()
+{
+    static Module module { juce::File (TORVANE_VST3_BUNDLE) };
+    return module;
+}
+
+//==============================================================================
+// A bounce: the host prepares the plug-in in the given mode and at once renders 20 s of plucked
+// guitar back to back on its own thread, as fast as the plug-in lets it, with no message loop of
+// its own. Returns the output's first sounding sample and, per block, the wall time at which the
+// block started (from the end of the preparation).
+struct Bounce
+{
+    int firstSoundingSample = -1;
+    std::vector<double> blockStartMs;
+    int blockSize = 0;
+    bool finite = true;
+};
+
+Bounce renderRightAfterPreparing (Vst::ProcessModes mode)
+{
+    Bounce result;
+    Plugin plugin (bundle());
+    if (! plugin.isValid())
+        return result;
+
+    constexpr int blockSize = 512;
+    result.blockSize = blockSize;
+
+    // One two-second note, played ten times.
+    const auto note = ta::test::guitarPluck (110.0, sampleRate, 2.0, 0.5f, 3);
+    const auto numSamples = (int) (20.0 * sampleRate);
+
+    plugin.activateBuses (Vst::kEvent, true);
+    plugin.activateBuses (Vst::kAudio, true);
+    std::vector<std::vector<float>> channels (2, std::vector<float> ((size_t) blockSize));
+    std::vector<float*> ins { channels[0].data(), channels[1].data() }, outs { channels[0].data(), channels[1].data() };
+
+    plugin.setupProcessing (mode, sampleRate, blockSize);
+    plugin.setActive (true);
+    const auto start = Clock::now();
+
+    for (int offset = 0; offset < numSamples; offset += blockSize)
+    {
+        for (auto& channel : channels)
+            for (int i = 0; i < blockSize; ++i)
+                channel[(size_t) i] = note[(size_t) ((offset + i) % (int) note.size())];
+
+        result.blockStartMs.push_back (std::chrono::duration<double, std::milli> (Clock::now() - start).count());
+        plugin.process (ins, outs, blockSize, mode);
+
+        for (int i = 0; i < blockSize && result.firstSoundingSample < 0; ++i)
+            if (std::abs (channels[0][(size_t) i]) > 1.0e-4f || std::abs (channels[1][(size_t) i]) > 1.0e-4f)
+                result.firstSoundingSample = offset + i;
+        for (const auto& channel : channels)
+            for (auto x : channel)
+                result.finite = result.finite && std::isfinite (x);
+    }
+
+    plugin.setActive (false);
+    return result;
+}
+
+// Offline, the first block already goes through the prepared chain: sound within the first
+// 10 ms of the output.
+TEST (DawBounce, OfflineRenderSoundsFromTheFirstBlock)
+{
+    ASSERT_NE (bundle().getFactory(), nullptr) << "could not load " << TORVANE_VST3_BUNDLE;
+    const auto bounce = renderRightAfterPreparing (Vst::kOffline);
+    ASSERT_FALSE (bounce.blockStartMs.empty());
+    EXPECT_TRUE (bounce.finite);
+    ASSERT_GE (bounce.firstSoundingSample, 0) << "the whole render is silent";
+    EXPECT_LT (bounce.firstSoundingSample, (int) (0.010 * sampleRate));
+}
+
+// In real time the plug-in never waits on the audio thread, but its chain is ready within 100 ms
+// of wall time after preparing, even while the host processes blocks back to back: every block
+// that starts later than that sounds.
+TEST (DawBounce, RealtimeRenderSoundsWithinAHundredMillisecondsOfPreparing)
+{
+    ASSERT_NE (bundle().getFactory(), nullptr) << "could not load " << TORVANE_VST3_BUNDLE;
+    const auto bounce = renderRightAfterPreparing (Vst::kRealtime);
+    ASSERT_FALSE (bounce.blockStartMs.empty());
+    EXPECT_TRUE (bounce.finite);
+    ASSERT_GE (bounce.firstSoundingSample, 0) << "the whole render is silent";
+
+    const auto firstSoundingBlock = (size_t) (bounce.firstSoundingSample / bounce.blockSize);
+    EXPECT_LE (bounce.blockStartMs[firstSoundingBlock > 0 ? firstSoundingBlock - 1 : 0], 100.0)
+        << "first sounding block " << firstSoundingBlock << " started " << bounce.blockStartMs[firstSoundingBlock] << " ms after preparing";
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
