@@ -10,6 +10,7 @@ PKGS=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libfreetype-dev libfontconfig1-dev libasound2-dev libjpeg-dev libpng-dev zlib1g-dev
   libeigen3-dev nlohmann-json3-dev
+  libfftw3-dev  # the cabinet convolution's FFT
   googletest libgtest-dev
   xvfb xauth  # xvfb brings xvfb-run, under which the component tests run
 )
