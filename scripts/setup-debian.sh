@@ -11,6 +11,7 @@ PKGS=(
   libfreetype-dev libfontconfig1-dev libasound2-dev libjpeg-dev libpng-dev zlib1g-dev
   libjack-jackd2-dev  # JACK in the standalone application (the library itself is loaded at run time)
   libeigen3-dev nlohmann-json3-dev
+  libfftw3-dev  # the cabinet convolution's FFT
   googletest libgtest-dev
   xvfb xauth  # xvfb brings xvfb-run, under which the component tests run
   x11-utils   # xwininfo and xprop: the standalone application's start-and-quit check finds its window

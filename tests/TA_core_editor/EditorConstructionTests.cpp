@@ -94,8 +94,8 @@ TEST_P (EditorBuild, BothSettingsPagesOfferTheValuePopupChoiceWhereShown)
 {
     EditorFixture f (GetParam().wrapperType);
     auto& e = *f.editor;
-    EXPECT_TRUE (e.preferencesWindow.getSettingsComponent().hasShowValuePopupsRow);
-    EXPECT_EQ (e.tabbedSettingsWindow.getSettingsComponent().hasShowValuePopupsRow, GetParam().standalone);
+    EXPECT_NE (e.preferencesWindow.getSettingsComponent().getToggleRow ("Show values:"), nullptr);
+    EXPECT_EQ (e.tabbedSettingsWindow.getSettingsComponent().getToggleRow ("Show values:") != nullptr, GetParam().standalone);
 }
 
 INSTANTIATE_TEST_SUITE_P (Builds, EditorBuild,

@@ -173,32 +173,92 @@ TEST (FramePopupPlacement, GateWindowAt1000By713)
     EXPECT_FLOAT_EQ (e.gateSettingsWindow.contentProportion, 0.28f);
 }
 
-TEST (FramePopupPlacement, PreferencesWindowIsSizedFromItsRows)
+struct PreferencesCase
+{
+    const char* label;
+    int editorWidth;
+    bool stereoInput;
+    float expectedContentWidth;
+    int expectedRows; // "DSP quality:", "Input mode:" with a stereo input, "Show values:"
+};
+
+class PreferencesPlacement : public ::testing::TestWithParam<PreferencesCase>
+{
+};
+
+// The window is sized from the page's rows each time it opens: content width 0.9 x the editor's,
+// raised to max (0.6 x width, 800) from 800 on; each section n x (1.5 x 0.03 w + 5) +
+// 0.6 x 0.03 w + 0.07 w high, plus 0.05 w; insets from the quit button's 0.62 overlap and 7 px offset.
+TEST_P (PreferencesPlacement, WindowIsSizedFromThePagesRows)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    if (! GetParam().stereoInput)
+    {
+        auto layout = f.processor->getBusesLayout();
+        layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+        ASSERT_TRUE (f.processor->setBusesLayout (layout));
+        dispatchPendingMessages();
+    }
+    const auto W = (float) GetParam().editorWidth;
+    e.setSize (GetParam().editorWidth, (int) (aspect * W));
+    const auto H = (float) e.getHeight();
+    click (e.burgerDropDownMenu.settingsButton);
+    ASSERT_TRUE (e.preferencesWindow.isVisible());
+
+    const auto w = GetParam().expectedContentWidth;
+    auto& page = e.preferencesWindow.getSettingsComponent();
+    auto l = 0.05f * w;
+    int totalRows = 0;
+    for (auto* section : page.sections)
+    {
+        EXPECT_FLOAT_EQ (section->titleHeight, 0.03f * w);
+        EXPECT_FLOAT_EQ (section->sideInset, 0.06f * w);
+        EXPECT_FLOAT_EQ (section->boxTop, 0.07f * w);
+        l += (float) section->getNumSettings() * (1.5f * 0.03f * w + 5.0f) + 0.6f * 0.03f * w + 0.07f * w;
+        totalRows += section->getNumSettings();
+    }
+    EXPECT_EQ (totalRows, GetParam().expectedRows);
+    EXPECT_EQ (page.sections.size(), 2);
+
+    const auto expected = framePopupBounds (W, H, w, l, 0.62f, 7.0f);
+    expectRect (floatBoundsOf (e.preferencesWindow), expected);
+    EXPECT_FLOAT_EQ (e.preferencesWindow.bodyInsetTop, std::ceil (0.031f * H * 0.62f + 7.0f) + 1.0f);
+    EXPECT_FLOAT_EQ (e.preferencesWindow.bodyInsetRight, e.preferencesWindow.bodyInsetTop);
+    EXPECT_FLOAT_EQ (e.preferencesWindow.contentProportion, l / w);
+
+    // The content fills the body's width at the bottom; the page reaches 0.015 w above it.
+    auto* content = e.preferencesWindow.preferences;
+    EXPECT_NEAR (content->localFloatBounds.getWidth(), w, 1.0e-3f);
+    EXPECT_NEAR (content->localFloatBounds.getHeight(), l, 1.0e-3f);
+    EXPECT_NEAR (page.localFloatBounds.getHeight(), l + 0.015f * w, 1.0e-3f);
+}
+
+// 1000 wide: 900 is not below 800, and 800 is larger than 600. 800 wide: 720.
+INSTANTIATE_TEST_SUITE_P (Widths, PreferencesPlacement,
+                          ::testing::Values (PreferencesCase { "w1000_stereo", 1000, true, 800.0f, 3 },
+                                             PreferencesCase { "w1000_mono", 1000, false, 800.0f, 2 },
+                                             PreferencesCase { "w800_stereo", 800, true, 720.0f, 3 },
+                                             PreferencesCase { "w800_mono", 800, false, 720.0f, 2 }),
+                          [] (const auto& info) { return std::string (info.param.label); });
+
+TEST (FramePopupPlacement, StereoInputMakesThePreferencesOneRowTaller)
 {
     EditorFixture f;
     auto& e = *f.editor;
     click (e.burgerDropDownMenu.settingsButton);
-    ASSERT_TRUE (e.preferencesWindow.isVisible());
+    const auto stereoHeight = floatBoundsOf (e.preferencesWindow).getHeight();
+    e.onVeilClicked();
 
-    const auto w = 800.0f; // 0.6 x 1000 raised to the maximum
-    auto& page = e.preferencesWindow.getSettingsComponent();
-    auto sum = 0.0f;
-    int totalRows = 0;
-    for (auto* section : page.getSections())
-    {
-        EXPECT_FLOAT_EQ (section->indent, 0.04f * w);
-        EXPECT_FLOAT_EQ (section->rowHeight, 0.03f * w);
-        EXPECT_FLOAT_EQ (section->titleHeight, 0.06f * w);
-        EXPECT_FLOAT_EQ (section->bottomGap, 0.07f * w);
-        sum += (float) section->getNumRows() * (1.5f * 0.03f * w + 5.0f) + (0.6f * 0.03f * w + 0.07f * w);
-        totalRows += section->getNumRows();
-    }
-    // Input mode and DSP quality (a stereo processor), and "Show values:".
-    EXPECT_EQ (totalRows, 3);
+    auto layout = f.processor->getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (f.processor->setBusesLayout (layout));
+    dispatchPendingMessages();
+    click (e.burgerDropDownMenu.settingsButton);
+    const auto monoHeight = floatBoundsOf (e.preferencesWindow).getHeight();
 
-    const auto hc = 0.025f * w + (0.025f * w + sum);
-    expectRect (floatBoundsOf (e.preferencesWindow), framePopupBounds (1000.0f, 713.0f, w, hc));
-    EXPECT_FLOAT_EQ (e.preferencesWindow.contentProportion, hc / w);
+    const auto w = 800.0f;
+    EXPECT_NEAR (stereoHeight - monoHeight, 1.5f * 0.03f * w + 5.0f, 1.0e-3f);
 }
 
 TEST (FramePopupPlacement, HiddenWindowsAreNotPlaced)

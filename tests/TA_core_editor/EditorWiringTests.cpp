@@ -12,6 +12,27 @@ juce::RangedAudioParameter& dspQuality (TorvaneProcessor& p)
     return *p.getParameterState().getParameter ("DSP-Quality");
 }
 
+// The page shows "High": its left box is ticked and the right one is not.
+bool showsHighQuality (const TASettingsComponent& page)
+{
+    auto* row = page.getToggleRow ("DSP quality:");
+    EXPECT_NE (row, nullptr);
+    if (row == nullptr)
+        return false;
+    EXPECT_NE (row->onButton.getToggleState(), row->offButton.getToggleState());
+    return row->onButton.getToggleState();
+}
+
+bool showsMono (const TASettingsComponent& page)
+{
+    auto* row = page.getToggleRow ("Input mode:");
+    EXPECT_NE (row, nullptr);
+    if (row == nullptr)
+        return false;
+    EXPECT_NE (row->onButton.getToggleState(), row->offButton.getToggleState());
+    return row->onButton.getToggleState();
+}
+
 void setFromAnotherThread (juce::RangedAudioParameter& parameter, float normalised)
 {
     std::thread host ([&] { parameter.setValueNotifyingHost (normalised); });
@@ -26,17 +47,16 @@ TEST (SettingsWiring, DspQualityChangedOnAnotherThreadRefreshesThePageOnTheMessa
     dispatchPendingMessages();
     click (e.burgerDropDownMenu.settingsButton);
     auto& page = e.preferencesWindow.getSettingsComponent();
-    ASSERT_FALSE (page.highQualitySelected);
+    ASSERT_FALSE (showsHighQuality (page));
     setFromAnotherThread (dspQuality (*f.processor), 1.0f);
-    EXPECT_FALSE (page.highQualitySelected); // nothing touched the page off the message thread
+    EXPECT_FALSE (showsHighQuality (page)); // nothing touched the page off the message thread
     dispatchPendingMessages();
-    EXPECT_TRUE (page.highQualitySelected);
-    EXPECT_TRUE (page.highQualityButton.getToggleState());
+    EXPECT_TRUE (showsHighQuality (page));
 
     // A host state holding "Normal" while the page shows "High".
     setFromAnotherThread (dspQuality (*f.processor), 0.0f);
     dispatchPendingMessages();
-    EXPECT_FALSE (page.highQualitySelected);
+    EXPECT_FALSE (showsHighQuality (page));
 }
 
 TEST (SettingsWiring, PostedRefreshAfterTheEditorClosedDoesNothing)
@@ -74,11 +94,11 @@ TEST (SettingsWiring, PageShowsTheInputModeOfTheProcessor)
     f.processor->setMonoOn (false);
     e.refreshSettingsComponent (page);
     EXPECT_TRUE (page.isStereoAvailable);
-    EXPECT_FALSE (page.monoSelected);
+    EXPECT_FALSE (showsMono (page));
 
     f.processor->setMonoOn (true);
     e.refreshSettingsComponent (page);
-    EXPECT_TRUE (page.monoSelected);
+    EXPECT_TRUE (showsMono (page));
 }
 
 TEST (SettingsWiring, SingleInputProcessorOffersNoInputModeChoice)
@@ -92,7 +112,7 @@ TEST (SettingsWiring, SingleInputProcessorOffersNoInputModeChoice)
     auto& page = f.editor->preferencesWindow.getSettingsComponent();
     f.editor->refreshSettingsComponent (page);
     EXPECT_FALSE (page.isStereoAvailable);
-    EXPECT_FALSE (page.monoButton.isVisible());
+    EXPECT_EQ (page.getToggleRow ("Input mode:"), nullptr);
 }
 
 TEST (SettingsWiring, InputChannelCountFromAnotherThreadIsHandledOnTheMessageThread)

@@ -295,3 +295,63 @@ TEST (SoftClipper, DocumentedCurve)
     EXPECT_FLOAT_EQ (Clipper::processSample (2.0f), 1.0f);
     EXPECT_FLOAT_EQ (Clipper::processSample (-2.0f), -1.0f);
 }
+
+// The equaliser runs all bands per sample; its output must stay bit for bit that of the
+// framework's filters run band after band, across blocks and across a settings change that keeps
+// the filter state, down into the range where states are flushed to zero.
+TEST (MultibandEQ, MatchesTheFrameworksFiltersBitForBit)
+{
+    struct Band
+    {
+        FilterType type;
+        float frequency, q, gainDb;
+    };
+    const Band first[] = { { FilterType::highPass, 80.0f, 0.7f, 0.0f }, { FilterType::lowShelf, 200.0f, 0.8f, 4.0f },
+                           { FilterType::peak, 900.0f, 1.4f, -6.0f }, { FilterType::highShelf, 5000.0f, 0.7f, 3.0f },
+                           { FilterType::flat, 1000.0f, 0.7f, 0.0f } };
+    const Band second[] = { { FilterType::peak, 120.0f, 2.0f, 9.0f }, { FilterType::flat, 200.0f, 0.8f, 0.0f },
+                            { FilterType::peak, 2500.0f, 0.5f, -12.0f }, { FilterType::highShelf, 8000.0f, 0.9f, -4.0f },
+                            { FilterType::lowShelf, 60.0f, 0.7f, 6.0f } };
+
+    for (const auto& c : std::vector<ta::test::RenderCase> { { 96000.0, 128 }, { 48000.0, 1 }, { 44100.0, 37 } })
+    {
+        SCOPED_TRACE (::testing::Message() << c.sampleRate << " Hz, block " << c.blockSize);
+
+        MultibandEQ<5> eq;
+        eq.prepare ({ c.sampleRate, (juce::uint32) c.blockSize, 1 });
+        std::vector<juce::dsp::IIR::Filter<float>> reference (5);
+        const auto apply = [&] (const Band (&bands)[5])
+        {
+            for (int b = 0; b < 5; ++b)
+            {
+                eq.setFilterState (b, bands[b].type, bands[b].frequency, bands[b].q, bands[b].gainDb);
+                reference[(size_t) b].coefficients = new juce::dsp::IIR::Coefficients<float> (eq.getCoefficients (b));
+            }
+        };
+        apply (first);
+
+        auto signal = ta::test::pluckedString (110.0, c.sampleRate, 8000, 0.8f);
+        signal.resize (signal.size() + 40000, 0.0f);
+        auto ours = signal, theirs = signal;
+
+        for (size_t start = 0; start < signal.size(); start += (size_t) c.blockSize)
+        {
+            if (start >= 4000 && start < 4000 + (size_t) c.blockSize)
+                apply (second);
+
+            const auto n = (int) std::min ((size_t) c.blockSize, signal.size() - start);
+            eq.process (ours.data() + start, n);
+
+            float* data[] = { theirs.data() + start };
+            juce::dsp::AudioBlock<float> block (data, 1, (size_t) n);
+            for (auto& filter : reference)
+            {
+                filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+                filter.snapToZero();
+            }
+        }
+
+        for (size_t i = 0; i < signal.size(); ++i)
+            ASSERT_EQ (ours[i], theirs[i]) << "sample " << i;
+    }
+}

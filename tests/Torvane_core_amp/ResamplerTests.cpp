@@ -340,3 +340,63 @@ TEST (AudioResampler, MonoBlockUsesChannelZeroOnly)
     for (size_t i = 0; i < a.size(); ++i)
         ASSERT_EQ (a[i], b[i]);
 }
+
+// The cascade runs its sections sample by sample through all of them; its output must stay the
+// framework's section-by-section filtering bit for bit (odd orders bring a first-order section),
+// block after block, on each channel separately.
+TEST (AntiAliasingFilter, MatchesTheFrameworksCascadeBitForBit)
+{
+    struct Case
+    {
+        int order;
+        float cutoff;
+        double rate;
+        int blockSize;
+    };
+    const Case cases[] = { { 8, 21609.0f, 96000.0, 128 }, { 8, 21609.0f, 96000.0, 1 }, { 8, 11760.0f, 48000.0, 37 },
+                           { 5, 21609.0f, 96000.0, 64 },  { 1, 5000.0f, 48000.0, 17 },   { 16, 21609.0f, 96000.0, 100 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "order " << c.order << ", block " << c.blockSize);
+
+        TarvikAudio::AntiAliasingFilter<false> cascade;
+        cascade.prepare (c.cutoff, c.rate, c.order, 2);
+
+        const auto design = juce::dsp::FilterDesign<float>::designIIRLowpassHighOrderButterworthMethod (c.cutoff, c.rate, c.order);
+        std::vector<juce::dsp::IIR::Filter<float>> reference[2];
+        for (auto& channel : reference)
+            for (auto* coefficients : design)
+                channel.emplace_back (juce::dsp::IIR::Coefficients<float>::Ptr (coefficients));
+
+        // A loud plucked note, then a long silence: the state decays into the denormal range and
+        // must be flushed exactly as the framework flushes it.
+        auto signal = ta::test::pluckedString (330.0, c.rate, 6000, 0.9f);
+        signal.resize (signal.size() + 30000, 0.0f);
+        std::vector<float> ours[2] = { signal, signal }, theirs[2] = { signal, signal };
+        for (auto& v : ours[1])
+            v *= -0.5f;
+        theirs[1] = ours[1];
+
+        for (size_t start = 0; start < signal.size(); start += (size_t) c.blockSize)
+        {
+            const auto n = (int) std::min ((size_t) c.blockSize, signal.size() - start);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                cascade.process (ch, ours[ch].data() + start, n);
+
+                float* data[] = { theirs[ch].data() + start };
+                juce::dsp::AudioBlock<float> block (data, 1, (size_t) n);
+                for (auto& section : reference[ch])
+                {
+                    section.process (juce::dsp::ProcessContextReplacing<float> (block));
+                    section.snapToZero();
+                }
+            }
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < signal.size(); ++i)
+                ASSERT_EQ (ours[ch][i], theirs[ch][i]) << "channel " << ch << ", sample " << i;
+    }
+}

@@ -222,3 +222,49 @@ TEST (LevelMeter, OversizedBlockIsHandledSafely)
     EXPECT_EQ (m.meter.analyzer.blockPeak.size(), 2u);
 }
 } // namespace
+
+// The analyser's ballistics are the framework's peak ballistics filter: every block's ballistic and
+// raw peaks are exactly those of the framework's filter run sample by sample with the meter's times.
+TEST (SimpleLevelAnalyzer2, BlockPeaksAreTheFrameworksBallisticsExactly)
+{
+    for (const auto& c : std::vector<ta::test::RenderCase> { { 44100.0, 64 }, { 48000.0, 1 }, { 96000.0, 37 }, { 48000.0, 512 } })
+    {
+        SCOPED_TRACE (::testing::Message() << c.sampleRate << " Hz, block " << c.blockSize);
+
+        Meter meter (false, 60.0f);
+        meter.prepare ({ c.sampleRate, (juce::uint32) c.blockSize, 2 });
+
+        juce::dsp::BallisticsFilter<float> reference;
+        reference.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+        reference.prepare ({ c.sampleRate, (juce::uint32) c.blockSize, 2 });
+        reference.setAttackTime (1.0f);
+        reference.setReleaseTime (10.0f);
+        reference.reset();
+
+        // A decaying note on the left, its inverted half on the right, then silence.
+        auto left = ta::test::pluckedString (196.0, c.sampleRate, 6000, 0.9f);
+        left.resize (left.size() + 3000, 0.0f);
+        std::vector<float> right (left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+            right[i] = -0.5f * left[i];
+
+        for (size_t start = 0; start + (size_t) c.blockSize <= left.size(); start += (size_t) c.blockSize)
+        {
+            float* channels[] = { left.data() + start, right.data() + start };
+            meter.analyzer.process (juce::dsp::AudioBlock<float> (channels, 2, (size_t) c.blockSize));
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                float ballistic = 0.0f, raw = 0.0f;
+                for (int i = 0; i < c.blockSize; ++i)
+                {
+                    ballistic = juce::jmax (ballistic, std::abs (reference.processSample (ch, channels[ch][i])));
+                    raw = juce::jmax (raw, std::abs (channels[ch][i]));
+                }
+                ASSERT_EQ (meter.analyzer.blockPeak[(size_t) ch].load(), ballistic) << "channel " << ch << ", block at " << start;
+                ASSERT_EQ (meter.analyzer.samplePeak[(size_t) ch], raw) << "channel " << ch << ", block at " << start;
+                meter.analyzer.samplePeak[(size_t) ch] = 0.0f;
+            }
+        }
+    }
+}

@@ -103,7 +103,10 @@ TEST (EditorStateLoadTsan, HostThreadStateLoadsReachComponentsOnlyOnTheMessageTh
     EXPECT_EQ (editor->offThreadComponentAccesses.load(), 0);
 
     // The last state loaded was "Normal": the page shows it once the message thread has run.
-    EXPECT_FALSE (editor->preferencesWindow.getSettingsComponent().highQualitySelected);
+    auto* quality = editor->preferencesWindow.getSettingsComponent().getToggleRow ("DSP quality:");
+    ASSERT_NE (quality, nullptr);
+    EXPECT_FALSE (quality->onButton.getToggleState());
+    EXPECT_TRUE (quality->offButton.getToggleState());
 
     editor.reset();
     ta::test::dispatchPendingMessages();

@@ -102,6 +102,50 @@ TEST (OversizedBlockAsan, LevelMeter)
     EXPECT_GT ((float) tree["left"], 0.0f);
 }
 
+// The speaker network's two interleaved channels, the amp's IIR cascades and the cabinet's
+// convolution keep their state per channel and section, not per sample: any block length works.
+TEST (OversizedBlockAsan, SpeakerNetworkPair)
+{
+    VEXA1DSP left, right;
+    left.prepareToPlay (rate);
+    right.prepareToPlay (rate);
+    Signal s (2, hugeBlock);
+    VEXA1DSP::processPair (left, s.buffer.getWritePointer (0), right, s.buffer.getWritePointer (1), hugeBlock);
+    left.process (s.buffer.getWritePointer (0), hugeBlock);
+    EXPECT_TRUE (std::isfinite (s.buffer.getSample (1, hugeBlock - 1)));
+}
+
+TEST (OversizedBlockAsan, IirCascades)
+{
+    TarvikAudio::AntiAliasingFilter<false> cascade;
+    cascade.prepare (21609.0f, 96000.0, 8, 1);
+    MultibandEQ<5> eq;
+    eq.prepare ({ rate, (juce::uint32) preparedBlock, 1 });
+    eq.setFilterState (2, FilterType::peak, 800.0f, 1.0f, 6.0f);
+
+    Signal s (2, hugeBlock);
+    cascade.process (0, s.buffer.getWritePointer (0), hugeBlock);
+    cascade.process (1, s.buffer.getWritePointer (1), hugeBlock); // a channel it was not prepared for
+    eq.process (s.buffer.getWritePointer (0), hugeBlock);
+    EXPECT_TRUE (std::isfinite (s.buffer.getSample (0, hugeBlock - 1)));
+}
+
+TEST (OversizedBlockAsan, CabinetConvolution)
+{
+    ta::ConvolutionEngine engine;
+    engine.prepare (rate, preparedBlock);
+    juce::AudioBuffer<float> response (1, 2000);
+    for (int i = 0; i < response.getNumSamples(); ++i)
+        response.setSample (0, i, std::exp (-0.003f * (float) i) * (i % 2 == 0 ? 1.0f : -0.5f));
+    engine.setImpulseResponse (ta::toAudioFileData (response, rate), true, juce::dsp::Convolution::Trim::no,
+                               juce::dsp::Convolution::Normalise::yes);
+
+    Signal s (1, hugeBlock);
+    for (int round = 0; round < 3; ++round)
+        engine.process (juce::dsp::AudioBlock<float> (s.buffer));
+    EXPECT_TRUE (std::isfinite (s.buffer.getSample (0, hugeBlock - 1)));
+}
+
 TEST (OversizedBlockAsan, BypassMixerDuringARamp)
 {
     for (const int latency : { 0, 8 })

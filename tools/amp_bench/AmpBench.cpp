@@ -111,7 +111,7 @@ std::pair<double, double> run (const Case& c, double secondsPerCase)
     // Crossfades back and forth between channel 1 and channel 2; only the fading blocks are timed.
     double fadeTime = 0.0;
     juce::int64 fadeSamples = 0;
-    const juce::int64 wanted = (juce::int64) (secondsPerCase * c.rate * 0.5);
+    const juce::int64 wanted = juce::jmax ((juce::int64) c.block, (juce::int64) (secondsPerCase * c.rate * 0.5));
     int selector = 0;
     while (fadeSamples < wanted)
     {
@@ -128,8 +128,11 @@ std::pair<double, double> run (const Case& c, double secondsPerCase)
         } while (rig.amp->isCrossfading());
     }
 
+    // No fading block timed (a fade that never started, or a run too short for one) has no figure;
+    // 0 / 0 would print as "-nan".
     const double steadyAudio = (double) steadyBlocks * c.block / c.rate;
-    return { steadyTime / steadyAudio, fadeTime / ((double) fadeSamples / c.rate) };
+    const double fadeAudio = (double) fadeSamples / c.rate;
+    return { steadyTime / steadyAudio, fadeSamples > 0 ? fadeTime / fadeAudio : -1.0 };
 }
 } // namespace
 
@@ -160,8 +163,9 @@ int main (int argc, char** argv)
                 for (bool fast : { false, true })
                 {
                     const auto [steady, fade] = run ({ rate, block, channels, fast }, seconds);
-                    std::printf ("%-8.0f %-6d %-7s %-8s %12.4f %14.4f\n", rate, block, channels == 1 ? "mono" : "stereo",
-                                 fast ? "lighter" : "full", steady, fade);
+                    const auto fadeText = fade < 0.0 ? juce::String ("n/a") : juce::String (fade, 4);
+                    std::printf ("%-8.0f %-6d %-7s %-8s %12.4f %14s\n", rate, block, channels == 1 ? "mono" : "stereo",
+                                 fast ? "lighter" : "full", steady, fadeText.toRawUTF8());
                     std::fflush (stdout);
                 }
     return 0;

@@ -7,6 +7,7 @@
 #include <TorvaneEditor.h>
 
 #include "MessageLoop.h"
+#include "RealTimeBench.h"
 
 #include <ctime>
 #include <malloc.h>
@@ -16,6 +17,9 @@
 
 namespace
 {
+using ta::bench::runIdleLoopFor;
+using ta::bench::threadCpuSeconds;
+
 double msSince (double startMs) { return juce::Time::getMillisecondCounterHiRes() - startMs; }
 
 double residentMegabytes()
@@ -65,13 +69,6 @@ double megabytesOf (const std::set<const juce::ImagePixelData*>& frames)
     return bytes / (1024.0 * 1024.0);
 }
 
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
 struct Instance
 {
     Instance()
@@ -118,49 +115,6 @@ struct Instance
     juce::Image firstPicture;
 };
 
-// Plays a quiet guitar-like signal through the processor at real-time pace on its own thread.
-// Runs the message loop for about that long, sleeping while no message is waiting, as a host's
-// event loop does (the tests' polling loop would add its own wake-ups to the figure).
-void runIdleLoopFor (int milliseconds)
-{
-    bool done = false;
-    juce::Timer::callAfterDelay (milliseconds, [&done] { done = true; });
-    while (! done)
-        juce::dispatchNextMessageOnSystemQueue (false);
-}
-
-class AudioThread : public juce::Thread
-{
-public:
-    explicit AudioThread (juce::AudioProcessor& p) : juce::Thread ("bench audio"), processor (p) {}
-
-    void run() override
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        double phase = 0.0;
-        const auto blockMs = 1000.0 * 256.0 / 48000.0;
-        auto next = juce::Time::getMillisecondCounterHiRes();
-        while (! threadShouldExit())
-        {
-            for (int i = 0; i < 256; ++i)
-            {
-                const auto v = (float) (0.2 * std::sin (phase));
-                phase += juce::MathConstants<double>::twoPi * 110.0 / 48000.0;
-                buffer.setSample (0, i, v);
-                buffer.setSample (1, i, v);
-            }
-            processor.processBlock (buffer, midi);
-            next += blockMs;
-            const auto wait = next - juce::Time::getMillisecondCounterHiRes();
-            if (wait > 0)
-                juce::Thread::sleep ((int) wait);
-        }
-    }
-
-private:
-    juce::AudioProcessor& processor;
-};
 } // namespace
 
 int main()
@@ -234,7 +188,7 @@ int main()
     first.openEditor();
     ta::test::runMessageLoopFor (500);
 
-    AudioThread audio (*first.processor);
+    ta::bench::RealTimeAudioThread audio (*first.processor, 48000.0, 256);
     audio.startThread (juce::Thread::Priority::high);
     ta::test::runMessageLoopFor (1000);
     const auto seconds = 5.0;

@@ -11,6 +11,7 @@
 #include <TorvaneEditor.h>
 
 #include "MessageLoop.h"
+#include "RealTimeBench.h"
 
 #include <ctime>
 #include <cstring>
@@ -18,62 +19,11 @@
 
 namespace
 {
+using ta::bench::runIdleLoopFor;
+using ta::bench::threadCpuSeconds;
+
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
-// Runs the message loop for about that long, sleeping while no message waits, as an
-// application's event loop does.
-void runIdleLoopFor (int milliseconds)
-{
-    bool done = false;
-    juce::Timer::callAfterDelay (milliseconds, [&done] { done = true; });
-    while (! done)
-        juce::dispatchNextMessageOnSystemQueue (false);
-}
-
-// Plays a quiet guitar-like tone through the processor at real-time pace.
-class AudioThread : public juce::Thread
-{
-public:
-    explicit AudioThread (juce::AudioProcessor& p) : juce::Thread ("bench audio"), processor (p) {}
-
-    void run() override
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        double phase = 0.0;
-        const auto blockMs = 1000.0 * blockSize / rate;
-        auto next = juce::Time::getMillisecondCounterHiRes();
-        while (! threadShouldExit())
-        {
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const auto v = (float) (0.2 * std::sin (phase));
-                phase += juce::MathConstants<double>::twoPi * 110.0 / rate;
-                buffer.setSample (0, i, v);
-                buffer.setSample (1, i, v);
-            }
-            processor.processBlock (buffer, midi);
-            ++blocks;
-            next += blockMs;
-            const auto wait = next - juce::Time::getMillisecondCounterHiRes();
-            if (wait > 0)
-                juce::Thread::sleep ((int) wait);
-        }
-    }
-
-    std::atomic<int> blocks { 0 };
-
-private:
-    juce::AudioProcessor& processor;
-};
 
 // The message thread's share of one core over `seconds`, in percent.
 double messageThreadPercent (double seconds)
@@ -114,7 +64,7 @@ int main (int argc, char** argv)
     editor->setVisible (true);
     ta::test::runMessageLoopFor (3000); // the face's bitmaps are resampled
 
-    AudioThread audio (*processor);
+    ta::bench::RealTimeAudioThread audio (*processor, rate, blockSize);
     audio.startThread (juce::Thread::Priority::high);
     ta::test::runMessageLoopFor (1000);
 

@@ -17,6 +17,7 @@
 
 #include "GuitarPluck.h"
 #include "MessageLoop.h"
+#include "RealTimeBench.h"
 #include "TestSignals.h"
 
 #include <X11/Xlib.h>
@@ -27,15 +28,10 @@
 
 namespace
 {
+using ta::bench::threadCpuSeconds;
+
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
 
 struct Costs
 {

@@ -47,6 +47,7 @@ void TarvikEditorBase::addRecorderPopupWindow()
     recordingPopupWindow.onWindowOpen = [this]
     {
         openWithBit (recordingMode);
+        recordingPopupWindow.clearSaveError();
         recordingPopupWindow.createDefaultFileName();
         recordingPopupWindow.grabKeyboardFocus();
     };
@@ -57,7 +58,15 @@ void TarvikEditorBase::addRecorderPopupWindow()
     };
     recordingPopupWindow.saveRecordingClicked = [this] (juce::StringRef name)
     {
-        recordingManager.saveToFile (name);
+        // A failed save keeps the pop-up, and the take, so the user can pick another name or
+        // folder, or discard it knowingly.
+        if (! recordingManager.saveToFile (name))
+        {
+            recordingPopupWindow.showSaveError (RecordingManager::makeLegalRecordingName (juce::String (name)).isEmpty()
+                                                    ? "This name cannot be used for a file."
+                                                    : "Could not save the recording. Check the folder in Settings.");
+            return;
+        }
         hidePopup (recordingPopupWindow);
         startRecordingButton.setEnabled (true);
         recordingFolderButton.blinkOn = true;

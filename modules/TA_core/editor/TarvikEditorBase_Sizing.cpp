@@ -96,16 +96,17 @@ void TarvikEditorBase::updatePreferencesWindowBounds()
     const auto w = getFramePopupWidth (0.6f);
     auto& page = preferencesWindow.getSettingsComponent();
 
-    auto sum = 0.0f;
-    for (auto* section : page.getSections())
+    // The page's own lengths for a page w wide. The sum leaves out the "Audio" section's height
+    // factor, so the content is a little taller than its sections.
+    auto l = 0.05f * w;
+    for (auto* section : page.sections)
     {
-        section->setLayoutLengths (0.04f * w, 0.03f * w, 0.06f * w, 0.07f * w);
-        sum += (float) section->getNumRows() * (1.5f * 0.03f * w + 5.0f) + (0.6f * 0.03f * w + 0.07f * w);
+        TASettingsComponent::setSectionMetrics (*section, w);
+        l += TASettingsComponent::getSectionHeight (section->getNumSettings(), w);
     }
 
-    const auto hc = 0.025f * w + (0.025f * w + sum);
-    placeFramePopup (preferencesWindow, w, hc);
-    preferencesWindow.contentProportion = hc / w;
+    placeFramePopup (preferencesWindow, w, l);
+    preferencesWindow.contentProportion = l / w;
     preferencesWindow.resized();
 }
 

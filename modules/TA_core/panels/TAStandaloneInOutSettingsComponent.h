@@ -39,7 +39,6 @@ private:
     juce::SharedResourcePointer<TAFonts> fonts;
     juce::SharedResourcePointer<TAColors> colours;
     juce::SharedResourcePointer<TAComponentNames> componentNames;
-    // The page's own look, installed on it so the device rows inside take it whatever the
-    // editor's look is.
-    juce::LookAndFeel_V4 pageLookAndFeel;
+    // The settings look, installed on the page so the device rows inside take it too.
+    TASettingsLookAndFeel pageLookAndFeel;
 };

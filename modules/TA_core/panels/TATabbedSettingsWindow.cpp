@@ -97,8 +97,6 @@ TATabbedSettingsWindow::TATabbedSettingsWindow (bool isStandalone, bool showDspQ
     (*componentNames)[19].applyTo (body.inOutTab);
     (*componentNames)[20].applyTo (body.settingsTab);
 
-    settingsPage.onShowValuePopupsChange = [this] (bool show) { onShowValuePopupsChange (show); };
-
     addAndMakeVisible (body);
     if (auto* quit = getQuitButton())
         quit->toFront (false);

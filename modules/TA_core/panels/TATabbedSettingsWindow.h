@@ -67,9 +67,6 @@ public:
     TASettingsComponent& getSettingsComponent() noexcept { return settingsPage; }
     TAStandaloneInOutSettingsComponent& getInOutSettingsComponent() noexcept { return *inOutPage; }
 
-    // The user switched value pop-ups on (true) or off.
-    std::function<void (bool)> onShowValuePopupsChange = [] (bool) {};
-
     TASettingsComponent settingsPage;
     TATabbedSettingsComponent body;
     TAStandaloneInOutSettingsComponent* inOutPage = nullptr;

@@ -1,5 +1,14 @@
 ConfirmDeleteRecordingPopupWindow::ConfirmDeleteRecordingPopupWindow()
 {
+    for (auto [button, rowName] : { std::pair<juce::Component*, const char*> { &cancelButton, "Cancel" }, { &confirmButton, "Confirm" } })
+        for (const auto& row : componentNames->rows)
+            if (row.name == rowName)
+            {
+                row.applyTo (*button);
+                break;
+            }
+
+    smallLogo = true;
     addComponents();
     if (quitButton != nullptr)
         quitButton->setVisible (false);
@@ -7,6 +16,7 @@ ConfirmDeleteRecordingPopupWindow::ConfirmDeleteRecordingPopupWindow()
 
 void ConfirmDeleteRecordingPopupWindow::addComponents()
 {
+    titleLabel.setColour (juce::Label::textColourId, (*colours)[25]);
     cancelButton.onClick = [this] { cancelClicked(); };
     confirmButton.onClick = [this] { confirmClicked(); };
     cancelButton.setWantsKeyboardFocus (true);
@@ -18,10 +28,13 @@ void ConfirmDeleteRecordingPopupWindow::addComponents()
 void ConfirmDeleteRecordingPopupWindow::placeComponents()
 {
     const auto r = localFloatBounds;
-    const auto c = r.getCentreX();
-    titleLabel.setBoundsFloat (c - 0.4f * r.getWidth(), r.getY() + 0.4f * r.getHeight() - 0.0325f * r.getHeight(),
-                               0.8f * r.getWidth(), 0.065f * r.getHeight());
-    const auto buttonY = r.getY() + 0.7f * r.getHeight() - 0.5f * buttonHeight;
-    cancelButton.setBoundsFloat (c - buttonWidth - 0.05f * buttonWidth, buttonY, buttonWidth, buttonHeight);
-    confirmButton.setBoundsFloat (c + 0.05f * buttonWidth, buttonY, buttonWidth, buttonHeight);
+    const auto X = r.getX(), Y = r.getY(), W = r.getWidth(), H = r.getHeight();
+    const auto c = X + 0.5f * W;
+    const auto bw = buttonWidth, bh = buttonHeight;
+
+    titleLabel.setBoundsFloat (c - 0.4f * W, Y + 0.4f * H - 0.0325f * H, 0.8f * W, 0.065f * H);
+    titleLabel.setFont ((*fonts)[0].withHeight (0.065f * H));
+
+    confirmButton.setBoundsFloat (c - 0.53f * bw - 0.5f * bw, Y + 0.65f * H - 0.5f * bh, bw, bh);
+    cancelButton.setBoundsFloat (c + 0.53f * bw - 0.5f * bw, Y + 0.65f * H - 0.5f * bh, bw, bh);
 }

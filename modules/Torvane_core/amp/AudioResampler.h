@@ -115,7 +115,9 @@ std::vector<float> calcSincInterpolatorCoefs()
 }
 
 //==============================================================================
-/** Butterworth low-pass cascade in front of every decimation, one cascade per channel. */
+/** Butterworth low-pass cascade in front of every decimation, one cascade per channel, run by
+    BiquadCascade (bit for bit the framework's filters, faster).
+*/
 template <bool DoublePrecision>
 class AntiAliasingFilter
 {
@@ -126,42 +128,28 @@ public:
     {
         coefficients = juce::dsp::FilterDesign<float>::designIIRLowpassHighOrderButterworthMethod (cutoffHz, sampleRate, order);
 
-        filters.clear();
-        filters.resize ((size_t) juce::jmax (0, numChannels));
+        sections.clear();
+        for (auto* c : coefficients)
+            sections.push_back (BiquadCascade::Section::from (*c));
 
-        for (auto& cascade : filters)
-        {
-            cascade.reserve ((size_t) coefficients.size());
-            for (auto* c : coefficients)
-            {
-                cascade.emplace_back (juce::dsp::IIR::Coefficients<float>::Ptr (c));
-                cascade.back().reset();
-            }
-        }
+        states.assign ((size_t) juce::jmax (0, numChannels), std::vector<BiquadCascade::State> (sections.size()));
     }
 
-    /** Runs one channel through its cascade, section by section over the whole block. */
+    /** Runs one channel through its cascade. */
     void process (int channel, float* samples, int numSamples) noexcept
     {
-        if (channel < 0 || channel >= (int) filters.size() || numSamples <= 0)
+        if (channel < 0 || channel >= (int) states.size() || numSamples <= 0)
             return;
 
-        float* channelData[] = { samples };
-        juce::dsp::AudioBlock<float> block (channelData, 1, (size_t) numSamples);
-        juce::dsp::ProcessContextReplacing<float> context (block);
-
-        for (auto& section : filters[(size_t) channel])
-        {
-            section.process (context);
-            section.snapToZero();
-        }
+        BiquadCascade::process (sections.data(), states[(size_t) channel].data(), (int) sections.size(), samples, numSamples);
     }
 
     const juce::ReferenceCountedArray<juce::dsp::IIR::Coefficients<float>>& getCoefficients() const noexcept { return coefficients; }
 
 private:
     juce::ReferenceCountedArray<juce::dsp::IIR::Coefficients<float>> coefficients;
-    std::vector<std::vector<juce::dsp::IIR::Filter<float>>> filters;
+    std::vector<BiquadCascade::Section> sections;
+    std::vector<std::vector<BiquadCascade::State>> states; // [channel][section]
 };
 
 //==============================================================================

@@ -67,24 +67,36 @@ public:
     decltype (makeChainType (std::make_index_sequence<(size_t) NumBands>())) chain;
     std::array<BandState, (size_t) NumBands> bands;
 
+private:
+    // The bands' filter states (the chain's own filters only carry the coefficients).
+    std::array<TarvikAudio::BiquadCascade::State, (size_t) NumBands> bandStates {};
+
+public:
+
     /** Stores the rate and prepares every band; coefficients are set separately. */
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
         sampleRate.store (spec.sampleRate);
         chain.prepare (spec);
+        bandStates = {};
     }
 
-    void reset() noexcept { chain.reset(); }
+    void reset() noexcept
+    {
+        chain.reset();
+        bandStates = {};
+    }
 
-    /** Runs one channel through the bands in order, in place. */
+    /** Runs one channel through the bands in order, in place: the chain's filters' arithmetic bit
+        for bit (the chain holds the coefficients), all bands per sample (TarvikAudio::BiquadCascade). */
     void process (float* samples, int numSamples) noexcept
     {
         if (numSamples <= 0)
             return;
 
-        float* channelData[] = { samples };
-        juce::dsp::AudioBlock<float> block (channelData, 1, (size_t) numSamples);
-        chain.process (juce::dsp::ProcessContextReplacing<float> (block));
+        std::array<TarvikAudio::BiquadCascade::Section, (size_t) NumBands> sections;
+        forEachBandIndexed ([&] (const auto& band, int i) { sections[(size_t) i] = TarvikAudio::BiquadCascade::Section::from (*band.state); });
+        TarvikAudio::BiquadCascade::process (sections.data(), bandStates.data(), NumBands, samples, numSamples);
     }
 
     template <int Index>

@@ -20,6 +20,7 @@
 #include <RTNeural/RTNeural.h>
 #include <RTNeural/torch_helpers.h>
 
+#include "BiquadCascade.h"
 #include "AudioResampler.h"
 #include "MultibandEQ.h"
 #include "SmoothedParameterBuffer.h"

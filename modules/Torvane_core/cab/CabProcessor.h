@@ -47,6 +47,13 @@ public:
 
     const choc::audio::AudioFileData& getBuiltInImpulseResponse (size_t index) const { return builtInImpulseResponses[index]; }
 
+    // Length of the response a channel (0 or 1) convolves with now (see ConvolutionEngine). On the
+    // audio thread or between its blocks.
+    int getCurrentResponseLength (int channel) const
+    {
+        return (channel == 0 ? leftEngine : rightEngine).getCurrentResponseLength();
+    }
+
     void setTrimDB (float dB);
     float getTrimGain() const noexcept { return trimGain.load(); }
     float getSampleRateGain() const noexcept { return sampleRateGain.load(); }

@@ -32,6 +32,11 @@ public:
     // Clears the convolution's history.
     void reset();
 
+    // Length in samples of the response the convolution uses now: until the first one is in place the
+    // convolution passes its input through, with a response of one sample (0 before preparation).
+    // On the thread that runs process(), between blocks.
+    int getCurrentResponseLength() const { return convolution.getCurrentIRSize(); }
+
     // How many responses were handed to the convolution since construction.
     int getNumLoads() const noexcept { return numLoads.load(); }
 

@@ -85,11 +85,10 @@ void VEXA1Processor::processNetworks (juce::AudioBuffer<float>& buffer)
     if (const auto p = preGain.load(); p != 1.0f)
         buffer.applyGain (p);
 
-    if (numChannels > 0)
-        dspLeft.process (buffer.getWritePointer (0), numSamples);
-
     if (numChannels > 1)
-        dspRight.process (buffer.getWritePointer (1), numSamples);
+        VEXA1DSP::processPair (dspLeft, buffer.getWritePointer (0), dspRight, buffer.getWritePointer (1), numSamples);
+    else if (numChannels > 0)
+        dspLeft.process (buffer.getWritePointer (0), numSamples);
 
     if (const auto q = postGain.load(); q != 1.0f)
         buffer.applyGain (q);

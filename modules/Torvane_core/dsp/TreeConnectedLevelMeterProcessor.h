@@ -35,10 +35,9 @@ public:
     // The displayed values are kept, so after a stop the display falls to 0 at the decay rate.
     void prepare (juce::dsp::ProcessSpec spec)
     {
+        analyzer.setBallisticTimes (1.0f, 10.0f);
         analyzer.prepare (spec);
-        analyzer.peakFilter.setAttackTime (1.0f);
-        analyzer.peakFilter.setReleaseTime (10.0f);
-        analyzer.peakFilter.reset();
+        analyzer.resetBallistics();
         for (auto& p : analyzer.blockPeak)
             p.store (0.0f);
         std::fill (analyzer.samplePeak.begin(), analyzer.samplePeak.end(), 0.0f);

@@ -259,11 +259,11 @@ public:
         const auto show = ! SettingsManager::singletonHolder.get()->getBoolSettingFor (VALUE_POPUPS_OFF);
         if (isStandalone)
         {
-            tabbedSettingsWindow.onShowValuePopupsChange = setValuePopups;
-            tabbedSettingsWindow.onShowValuePopupsChange (show);
+            tabbedSettingsWindow.getSettingsComponent().setValuePopupsStatus = setValuePopups;
+            tabbedSettingsWindow.getSettingsComponent().setValuePopupsStatus (show);
         }
-        preferencesWindow.onShowValuePopupsChange = setValuePopups;
-        preferencesWindow.onShowValuePopupsChange (show);
+        preferencesWindow.getSettingsComponent().setValuePopupsStatus = setValuePopups;
+        preferencesWindow.getSettingsComponent().setValuePopupsStatus (show);
 
         for (auto* popup : messagePopups())
         {

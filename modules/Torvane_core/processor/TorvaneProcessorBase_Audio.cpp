@@ -431,6 +431,9 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
 
     const auto numWorkChannels = workBuffer.getNumChannels();
     const auto* const* workChannels = workBuffer.getArrayOfReadPointers();
+    // With a mono input folded for a stereo output, the second work channel stays silent until the
+    // chain (which takes the first only) fills it: the gate works on the first alone.
+    const auto numGatedChannels = facts.channelConfig == MonoToStereo ? juce::jmin (1, numWorkChannels) : numWorkChannels;
     silenceSkipFlag.store (skipGate.analyzeBlock (workChannels, numWorkChannels, n));
 
     AudioRoad::applyGainRamp (workBuffer, facts.inputStartGain, facts.inputEndGain, offset, facts.numSamples);
@@ -468,13 +471,13 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
             setGateMode ((TarvikAudio::Core::Params::GateMode) lastGateMode);
         }
 
-        gate.linked = numWorkChannels == 1;
-        gate.fastEnvelope.analyzeBlock (workChannels, numWorkChannels, n);
-        gate.slowEnvelope.analyzeBlock (workChannels, numWorkChannels, n);
+        gate.linked = numGatedChannels == 1;
+        gate.fastEnvelope.analyzeBlock (workChannels, numGatedChannels, n);
+        gate.slowEnvelope.analyzeBlock (workChannels, numGatedChannels, n);
         if (gate.linked)
-            gate.computeGainsLinkedStereo (numWorkChannels, n);
+            gate.computeGainsLinkedStereo (numGatedChannels, n);
         else
-            gate.computeGainsUnlinkedStereo (numWorkChannels, n);
+            gate.computeGainsUnlinkedStereo (numGatedChannels, n);
     }
 
     // A new cabinet selection reaches the cabinet whatever the gate does (once the chain is ready).
@@ -488,7 +491,7 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
 
     if (facts.gateOn && gate.active)
     {
-        const auto channels = juce::jmin (numWorkChannels, (int) gate.gainBuffers.size());
+        const auto channels = juce::jmin (numGatedChannels, (int) gate.gainBuffers.size());
         for (int ch = 0; ch < channels; ++ch)
         {
             const auto& gains = gate.gainBuffers[(size_t) ch];

@@ -1,3 +1,7 @@
+#if defined (__SSE2__) || defined (_M_X64)
+ #include <emmintrin.h>
+#endif
+
 // The networks' activation: the order-9 polynomial tanh approximation.
 struct VEXA1MathsProvider
 {
@@ -106,9 +110,127 @@ juce::String readEmbeddedModel()
 }
 } // namespace
 
+// The loaded network's weights laid out for its per-sample evaluation: every layer's weights as one
+// run of 16 values per input (one value per neuron), so each step is a handful of 16-wide
+// multiply-adds on vector registers. The recurrence (the state is an input of the next sample) keeps
+// the samples in sequence; the speed comes from the width of the layers. Single precision, as the
+// dense layers; only the order of the sums differs (float rounding).
+struct SpeakerNetwork
+{
+    static constexpr int width = 16;
+
+    alignas (32) float inputWeights[2][width] {}; // [input][neuron]: x, then the state
+    alignas (32) float inputBias[width] {};
+    alignas (32) float hiddenWeights[width][width] {}; // [input neuron][output neuron]
+    alignas (32) float hiddenBias[width] {};
+    alignas (32) float outputWeights[width] {};
+    float outputBias = 0.0f;
+
+    void copyFrom (const VEXA1Model& model) noexcept
+    {
+        const auto& first = model.get<0>();
+        const auto& second = model.get<2>();
+        const auto& last = model.get<4>();
+
+        for (int j = 0; j < width; ++j)
+        {
+            inputWeights[0][j] = first.getWeight (j, 0);
+            inputWeights[1][j] = first.getWeight (j, 1);
+            inputBias[j] = first.getBias (j);
+            hiddenBias[j] = second.getBias (j);
+            outputWeights[j] = last.getWeight (0, j);
+
+            for (int k = 0; k < width; ++k)
+                hiddenWeights[k][j] = second.getWeight (j, k);
+        }
+        outputBias = last.getBias (0);
+    }
+
+   #if defined (__SSE2__) || defined (_M_X64)
+    using Lanes = __m128;
+    static constexpr int lanes = 4;
+    static Lanes load (const float* p) noexcept { return _mm_load_ps (p); }
+    static void store (float* p, Lanes v) noexcept { _mm_store_ps (p, v); }
+    static Lanes broadcast (float v) noexcept { return _mm_set1_ps (v); }
+    static Lanes add (Lanes a, Lanes b) noexcept { return _mm_add_ps (a, b); }
+    static Lanes mul (Lanes a, Lanes b) noexcept { return _mm_mul_ps (a, b); }
+    static Lanes div (Lanes a, Lanes b) noexcept { return _mm_div_ps (a, b); }
+    static Lanes clamp (Lanes v, Lanes lo, Lanes hi) noexcept { return _mm_min_ps (_mm_max_ps (v, lo), hi); }
+   #else
+    struct Lanes { float v[4]; };
+    static constexpr int lanes = 4;
+    static Lanes load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+    static void store (float* p, Lanes v) noexcept { std::copy (v.v, v.v + 4, p); }
+    static Lanes broadcast (float v) noexcept { return { { v, v, v, v } }; }
+    template <typename Op>
+    static Lanes each (Lanes a, Lanes b, Op op) noexcept { return { { op (a.v[0], b.v[0]), op (a.v[1], b.v[1]), op (a.v[2], b.v[2]), op (a.v[3], b.v[3]) } }; }
+    static Lanes add (Lanes a, Lanes b) noexcept { return each (a, b, [] (float x, float y) { return x + y; }); }
+    static Lanes mul (Lanes a, Lanes b) noexcept { return each (a, b, [] (float x, float y) { return x * y; }); }
+    static Lanes div (Lanes a, Lanes b) noexcept { return each (a, b, [] (float x, float y) { return x / y; }); }
+    static Lanes clamp (Lanes v, Lanes lo, Lanes hi) noexcept
+    {
+        return each (each (v, lo, [] (float x, float l) { return std::max (x, l); }), hi, [] (float x, float h) { return std::min (x, h); });
+    }
+   #endif
+
+    static constexpr int groups = width / lanes;
+
+    // math_approx::tanh<9>: the same clamped rational function, its polynomials in x^2 evaluated in
+    // pairs of terms (Estrin) rather than nested (Horner), so fewer operations wait on each other;
+    // only the last bits of rounding differ.
+    static Lanes tanh (Lanes x) noexcept
+    {
+        const auto xc = clamp (x, broadcast (-6.3f), broadcast (6.3f));
+        const auto x2 = mul (xc, xc);
+        const auto x4 = mul (x2, x2);
+        const auto x8 = mul (x4, x4);
+        const auto pLow = add (broadcast (34459425.0f), mul (broadcast (4729725.0f), x2));
+        const auto pHigh = add (broadcast (135135.0f), mul (broadcast (990.0f), x2));
+        const auto qLow = add (broadcast (34459425.0f), mul (broadcast (16216200.0f), x2));
+        const auto qHigh = add (broadcast (945945.0f), mul (broadcast (13860.0f), x2));
+        const auto p = mul (xc, add (add (pLow, mul (x4, pHigh)), x8));
+        const auto q = add (add (qLow, mul (x4, qHigh)), mul (broadcast (45.0f), x8));
+        return clamp (div (p, q), broadcast (-1.0f), broadcast (1.0f));
+    }
+
+    inline float forward (float x, float state) const noexcept
+    {
+        const auto xs = broadcast (x), ss = broadcast (state);
+        alignas (32) float first[width];
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto o = g * lanes;
+            const auto sum = add (add (mul (load (inputWeights[0] + o), xs), mul (load (inputWeights[1] + o), ss)), load (inputBias + o));
+            store (first + o, tanh (sum));
+        }
+
+        // Four running sums per group (inputs k, k + 4, k + 8, k + 12) keep the chain of dependent
+        // additions short: the next sample waits for this one, so latency is what costs here.
+        Lanes second[groups];
+        for (int g = 0; g < groups; ++g)
+        {
+            Lanes sums[4];
+            for (int k = 0; k < 4; ++k)
+                sums[k] = mul (load (hiddenWeights[k] + g * lanes), broadcast (first[k]));
+            for (int k = 4; k < width; ++k)
+                sums[k % 4] = add (sums[k % 4], mul (load (hiddenWeights[k] + g * lanes), broadcast (first[k])));
+            second[g] = add (add (sums[0], sums[1]), add (sums[2], sums[3]));
+        }
+
+        auto out = broadcast (0.0f);
+        for (int g = 0; g < groups; ++g)
+            out = add (out, mul (load (outputWeights + g * lanes), tanh (add (second[g], load (hiddenBias + g * lanes)))));
+
+        alignas (16) float partial[lanes];
+        store (partial, out);
+        return (partial[0] + partial[2]) + (partial[1] + partial[3]) + outputBias;
+    }
+};
+
 struct VEXA1DSP::Impl
 {
     VEXA1Model model;
+    SpeakerNetwork network;
     bool loaded = false;
     float rateRatio = 1.0f;
     float state = 0.0f;
@@ -148,6 +270,7 @@ struct VEXA1DSP::Impl
         {
             model.parseJson (json);
             model.reset();
+            network.copyFrom (model);
             loaded = true;
         }
         catch (const std::exception& e)
@@ -199,36 +322,68 @@ void VEXA1DSP::prepareToPlay (double sampleRate)
     d.stateFilter.a1 = (float) (d0 * (1.0 - k / wc));
 }
 
-void VEXA1DSP::process (float* samples, int numSamples)
+// One channel's per-sample loop with its state in registers; two of them side by side let the
+// processor overlap two independent recurrences.
+struct VEXA1DSP::Recurrence
 {
-    auto& d = *impl;
-
-    if (numSamples <= 0 || ! d.loaded)
-        return;
-
-    const auto amount = d.amount.load (std::memory_order_relaxed);
-    const auto rateRatio = d.rateRatio;
-    const auto b0 = d.stateFilter.b0, b1 = d.stateFilter.b1, a1 = d.stateFilter.a1;
-    auto z = d.stateFilter.z[1];
-    auto s = d.state;
-    alignas (16) float input[2];
-
-    for (int i = 0; i < numSamples; ++i)
+    explicit Recurrence (Impl& implToUse) noexcept
+        : d (implToUse),
+          amount (d.amount.load (std::memory_order_relaxed)),
+          rateRatio (d.rateRatio),
+          b0 (d.stateFilter.b0), b1 (d.stateFilter.b1), a1 (d.stateFilter.a1),
+          z (d.stateFilter.z[1]),
+          s (d.state)
     {
-        const auto x = samples[i];
-        input[0] = x;
-        input[1] = s;
+    }
 
-        const auto y = d.model.forward (input);
+    ~Recurrence()
+    {
+        d.state = s;
+        d.stateFilter.z[1] = z;
+    }
+
+    inline float step (float x) noexcept
+    {
+        const auto y = d.network.forward (x, s);
         const auto m = s + rateRatio * y;
         s = b0 * m + z;
         z = b1 * m - a1 * s;
-
-        samples[i] = x + amount * (s - x);
+        return x + amount * (s - x);
     }
 
-    d.state = s;
-    d.stateFilter.z[1] = z;
+    Impl& d;
+    const float amount, rateRatio, b0, b1, a1;
+    float z, s;
+};
+
+void VEXA1DSP::process (float* samples, int numSamples)
+{
+    if (numSamples <= 0 || ! impl->loaded)
+        return;
+
+    Recurrence channel (*impl);
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = channel.step (samples[i]);
+}
+
+void VEXA1DSP::processPair (VEXA1DSP& first, float* firstSamples, VEXA1DSP& second, float* secondSamples, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+
+    if (! first.impl->loaded || ! second.impl->loaded || &first == &second)
+    {
+        first.process (firstSamples, numSamples);
+        second.process (secondSamples, numSamples);
+        return;
+    }
+
+    Recurrence a (*first.impl), b (*second.impl);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        firstSamples[i] = a.step (firstSamples[i]);
+        secondSamples[i] = b.step (secondSamples[i]);
+    }
 }
 
 void VEXA1DSP::reset()

@@ -25,12 +25,16 @@ public:
     void prepareToPlay (double sampleRate);
     // Audio thread, in place.
     void process (float* samples, int numSamples);
+    // Audio thread, in place: two channels, each with its own stage, as two process() calls would
+    // give, but with their per-sample work interleaved (faster than one after the other).
+    static void processPair (VEXA1DSP& first, float* firstSamples, VEXA1DSP& second, float* secondSamples, int numSamples);
     void reset();
 
     bool isModelLoaded() const noexcept;
 
 private:
     struct Impl;
+    struct Recurrence;
     std::unique_ptr<Impl> impl;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VEXA1DSP)
