@@ -2,7 +2,7 @@
 
 #include <GraphTestModules.h>
 #include <MessageLoop.h>
-#include <TolerantX11.h>
+#include <ApplicationXErrorHandling.h>
 #include <gtest/gtest.h>
 
 namespace graphview

@@ -16,7 +16,7 @@ class GraphViewTest : public ::testing::Test
 protected:
     GraphViewTest()
     {
-        ta::test::tolerateMissingWindowManager();
+        ta::test::ignoreXErrorsAsTheApplicationDoes();
         panel.setSize (800, 600);
     }
 

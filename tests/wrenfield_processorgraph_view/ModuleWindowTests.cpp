@@ -8,7 +8,7 @@ using Wrenfield::ModuleWindow;
 class ModuleWindowTest : public ::testing::Test
 {
 protected:
-    ModuleWindowTest() { ta::test::tolerateMissingWindowManager(); }
+    ModuleWindowTest() { ta::test::ignoreXErrorsAsTheApplicationDoes(); }
 
     juce::AudioProcessorGraph::Node::Ptr add (int moduleId) { return graph.createModule (moduleId, 0.5, 0.5); }
 

@@ -2,7 +2,7 @@
 #include "../SnapshotViews.h"
 
 #include "MessageLoop.h"
-#include "TolerantX11.h"
+#include "ApplicationXErrorHandling.h"
 
 namespace
 {
@@ -13,7 +13,7 @@ const ta::snapshot::ViewRegistration graphViews {
       { [] (TorvaneEditor& editor)
         {
             auto& processor = dynamic_cast<TorvaneProcessor&> (*editor.getAudioProcessor());
-            ta::test::tolerateMissingWindowManager();
+            ta::test::ignoreXErrorsAsTheApplicationDoes();
             graphWindow = std::make_unique<Wrenfield::GraphWindow> (*processor.getProcessorGraph());
             graphWindow->setVisible (true);
         },
