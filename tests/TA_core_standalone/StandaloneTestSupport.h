@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationXErrorHandling.h"
+#include "BareProcessor.h"
 #include "FakeAudioDevice.h"
 #include "MessageLoop.h"
 #include "TemporaryFolder.h"
@@ -40,18 +41,16 @@ inline FakeAudioIODevice* openFakeInterface (juce::TarvikStandalonePluginHolder&
 
 // Takes the place of the product's processor in a player: keeps the peak of each block's first
 // input channel and each block's length.
-class InputProbe : public juce::AudioProcessor
+class InputProbe : public BareProcessor
 {
 public:
     InputProbe()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("In", juce::AudioChannelSet::mono())
-                                    .withOutput ("Out", juce::AudioChannelSet::stereo()))
+        : BareProcessor (BusesProperties()
+                             .withInput ("In", juce::AudioChannelSet::mono())
+                             .withOutput ("Out", juce::AudioChannelSet::stereo()))
     {
     }
 
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         blockLengths.push_back (buffer.getNumSamples());
@@ -59,18 +58,6 @@ public:
     }
 
     const juce::String getName() const override { return "InputProbe"; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     std::vector<int> blockLengths;
     std::vector<float> inputPeaks;
