@@ -12,7 +12,7 @@ class SimpleLevelAnalyzer2
 public:
     explicit SimpleLevelAnalyzer2 (int numChannels);
 
-    // Sizes the state for the spec's channels and clears it; the times are kept.
+    // Sizes the state for the prepared channel count and clears it; the times are kept.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     // Times in ms in which the level follows a rising or a falling input (as the framework's
