@@ -1,5 +1,217 @@
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(TA_NEURAL_PLAIN_LOOPS)
+ #define TA_CONVOLUTION_AVX2 1
+ #include <immintrin.h>
+#else
+ #define TA_CONVOLUTION_AVX2 0
+#endif
+
 namespace ta
 {
+namespace detail
+{
+    namespace PartitionedConvolution
+    {
+        constexpr int vectorWidth = 8;
+
+        // acc += sum over k = 1 .. numPartitions-1 of input spectrum (newest - k) times response
+        // partition k, for numBins bins (a multiple of vectorWidth) of split spectra binStride apart
+        // (real parts at 0, imaginary parts at binStride).
+        using SumFunction = void (*) (float* acc, const float* inputs, const float* responses, int newest,
+                                      int numPartitions, int binStride) noexcept;
+
+        void sumPlain (float* acc, const float* inputs, const float* responses, int newest, int numPartitions,
+                       int binStride) noexcept
+        {
+            const auto spectrum = (size_t) (2 * binStride);
+            for (int b = 0; b < binStride; ++b)
+            {
+                float re = 0.0f, im = 0.0f;
+                int slot = newest;
+                for (int k = 1; k < numPartitions; ++k)
+                {
+                    slot = slot == 0 ? numPartitions - 1 : slot - 1;
+                    const auto* x = inputs + (size_t) slot * spectrum;
+                    const auto* h = responses + (size_t) k * spectrum;
+                    re += x[b] * h[b] - x[b + binStride] * h[b + binStride];
+                    im += x[b] * h[b + binStride] + x[b + binStride] * h[b];
+                }
+                acc[b] = re;
+                acc[b + binStride] = im;
+            }
+        }
+
+       #if TA_CONVOLUTION_AVX2
+        // Eight bins at a time, the partitions summed in registers: the response's older part is
+        // most of the convolution's arithmetic.
+        __attribute__ ((target ("avx2,fma"))) void sumAvx2 (float* acc, const float* inputs, const float* responses,
+                                                             int newest, int numPartitions, int binStride) noexcept
+        {
+            const auto spectrum = (size_t) (2 * binStride);
+            for (int b = 0; b < binStride; b += vectorWidth)
+            {
+                auto re = _mm256_setzero_ps();
+                auto im = _mm256_setzero_ps();
+                int slot = newest;
+                for (int k = 1; k < numPartitions; ++k)
+                {
+                    slot = slot == 0 ? numPartitions - 1 : slot - 1;
+                    const auto* x = inputs + (size_t) slot * spectrum + b;
+                    const auto* h = responses + (size_t) k * spectrum + b;
+                    const auto xr = _mm256_loadu_ps (x);
+                    const auto xi = _mm256_loadu_ps (x + binStride);
+                    const auto hr = _mm256_loadu_ps (h);
+                    const auto hi = _mm256_loadu_ps (h + binStride);
+                    re = _mm256_fmadd_ps (xr, hr, re);
+                    re = _mm256_fnmadd_ps (xi, hi, re);
+                    im = _mm256_fmadd_ps (xr, hi, im);
+                    im = _mm256_fmadd_ps (xi, hr, im);
+                }
+                _mm256_storeu_ps (acc + b, re);
+                _mm256_storeu_ps (acc + b + binStride, im);
+            }
+        }
+       #endif
+
+        SumFunction chooseSum() noexcept
+        {
+           #if TA_CONVOLUTION_AVX2
+            __builtin_cpu_init();
+            if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+                return sumAvx2;
+           #endif
+            return sumPlain;
+        }
+
+        int orderOf (int fftSize) noexcept
+        {
+            int order = 0;
+            while ((1 << order) < fftSize)
+                ++order;
+            return order;
+        }
+
+        // Splits the transform's interleaved bins 0 .. numBins-1 into split form.
+        void split (const float* interleaved, float* splitSpectrum, int numBins, int binStride) noexcept
+        {
+            for (int b = 0; b < numBins; ++b)
+            {
+                splitSpectrum[b] = interleaved[2 * b];
+                splitSpectrum[b + binStride] = interleaved[2 * b + 1];
+            }
+        }
+    } // namespace PartitionedConvolution
+
+    PartitionedConvolver::PartitionedConvolver (const float* response, int length, int maximumBlockSize)
+        : responseLength (juce::jmax (1, length)),
+          blockSize (juce::nextPowerOfTwo (juce::jmax (1, maximumBlockSize))),
+          fftSize (2 * blockSize),
+          numBins (blockSize + 1),
+          binStride ((numBins + PartitionedConvolution::vectorWidth - 1) / PartitionedConvolution::vectorWidth
+                     * PartitionedConvolution::vectorWidth),
+          numPartitions ((responseLength + blockSize - 1) / blockSize),
+          fft (PartitionedConvolution::orderOf (fftSize)),
+          sumOlder (PartitionedConvolution::chooseSum())
+    {
+        const auto spectrum = (size_t) (2 * binStride);
+        responseSpectra.assign (spectrum * (size_t) numPartitions, 0.0f);
+        inputSpectra.assign (spectrum * (size_t) numPartitions, 0.0f);
+        olderSum.assign (spectrum, 0.0f);
+        frame.assign ((size_t) (2 * fftSize), 0.0f);
+        pendingInput.assign ((size_t) blockSize, 0.0f);
+        overlap.assign ((size_t) blockSize, 0.0f);
+
+        for (int k = 0; k < numPartitions; ++k)
+        {
+            std::fill (frame.begin(), frame.end(), 0.0f);
+            if (response != nullptr && length > 0)
+            {
+                const auto start = k * blockSize;
+                std::copy (response + start, response + juce::jmin (length, start + blockSize), frame.begin());
+            }
+            else if (k == 0)
+            {
+                frame[0] = 1.0f;
+            }
+            fft.performRealOnlyForwardTransform (frame.data(), true);
+            PartitionedConvolution::split (frame.data(), responseSpectra.data() + (size_t) k * spectrum, numBins, binStride);
+        }
+
+        reset();
+    }
+
+    void PartitionedConvolver::reset() noexcept
+    {
+        std::fill (inputSpectra.begin(), inputSpectra.end(), 0.0f);
+        std::fill (olderSum.begin(), olderSum.end(), 0.0f);
+        std::fill (pendingInput.begin(), pendingInput.end(), 0.0f);
+        std::fill (overlap.begin(), overlap.end(), 0.0f);
+        position = 0;
+        newest = 0;
+    }
+
+    void PartitionedConvolver::sumOlderPartitions() noexcept
+    {
+        if (numPartitions > 1)
+            sumOlder (olderSum.data(), inputSpectra.data(), responseSpectra.data(), newest,
+                                              numPartitions, binStride);
+    }
+
+    void PartitionedConvolver::process (const float* input, float* output, int n) noexcept
+    {
+        const auto spectrum = (size_t) (2 * binStride);
+        int done = 0;
+
+        while (done < n)
+        {
+            // The older partitions' sum holds for the whole block: it is made when the block begins.
+            if (position == 0)
+                sumOlderPartitions();
+
+            const auto count = juce::jmin (n - done, blockSize - position);
+            std::copy (input + done, input + done + count, pendingInput.begin() + position);
+
+            // The block so far, zero-padded: later samples of this block cannot reach earlier outputs.
+            std::copy (pendingInput.begin(), pendingInput.end(), frame.begin());
+            std::fill (frame.begin() + blockSize, frame.begin() + fftSize, 0.0f);
+            fft.performRealOnlyForwardTransform (frame.data(), true);
+
+            const auto blockEnds = position + count == blockSize;
+            if (blockEnds)
+                PartitionedConvolution::split (frame.data(), inputSpectra.data() + (size_t) newest * spectrum, numBins, binStride);
+
+            // This block's spectrum times the first partition, plus the older partitions' sum.
+            const auto* hr = responseSpectra.data();
+            const auto* hi = hr + binStride;
+            const auto* sr = olderSum.data();
+            const auto* si = sr + binStride;
+            auto* bins = frame.data();
+            for (int b = 0; b < numBins; ++b)
+            {
+                const auto xr = bins[2 * b];
+                const auto xi = bins[2 * b + 1];
+                bins[2 * b] = sr[b] + (xr * hr[b] - xi * hi[b]);
+                bins[2 * b + 1] = si[b] + (xr * hi[b] + xi * hr[b]);
+            }
+            fft.performRealOnlyInverseTransform (frame.data());
+
+            for (int i = 0; i < count; ++i)
+                output[done + i] = frame[(size_t) (position + i)] + overlap[(size_t) (position + i)];
+
+            position += count;
+            done += count;
+
+            if (blockEnds)
+            {
+                // The second half of the full block's result spills into the next block.
+                std::copy (frame.begin() + blockSize, frame.begin() + fftSize, overlap.begin());
+                std::fill (pendingInput.begin(), pendingInput.end(), 0.0f);
+                newest = newest + 1 == numPartitions ? 0 : newest + 1;
+                position = 0;
+            }
+        }
+    }
+} // namespace detail
+
 ConvolutionEngine::ConvolutionEngine() = default;
 
 ConvolutionEngine::~ConvolutionEngine()
@@ -8,24 +220,124 @@ ConvolutionEngine::~ConvolutionEngine()
     delete retiredImpulseResponse.exchange (nullptr);
 }
 
-void ConvolutionEngine::prepare (double sampleRate, int maximumBlockSizeToUse)
+juce::AudioBuffer<float> ConvolutionEngine::effectiveResponse (const juce::AudioBuffer<float>& ir, double irSampleRate,
+                                                               double processSampleRate, Trim trim, Normalise normalise)
 {
-    maximumBlockSize = juce::jmax (1, maximumBlockSizeToUse);
-    convolution.prepare ({ sampleRate, (juce::uint32) maximumBlockSize, 1 });
-    loadImpulseResponse();
+    // First channel only; an empty response is a unit impulse.
+    juce::AudioBuffer<float> mono;
+    if (ir.getNumChannels() > 0 && ir.getNumSamples() > 0)
+    {
+        mono.setSize (1, ir.getNumSamples());
+        mono.copyFrom (0, 0, ir, 0, 0, ir.getNumSamples());
+    }
+    else
+    {
+        mono.setSize (1, 1);
+        mono.setSample (0, 0, 1.0f);
+    }
+
+    if (trim == Trim::yes)
+    {
+        const auto threshold = juce::Decibels::decibelsToGain (-80.0f);
+        const auto* x = mono.getReadPointer (0);
+        const auto numSamples = mono.getNumSamples();
+        int first = 0, end = numSamples;
+        while (first < numSamples && std::abs (x[first]) < threshold)
+            ++first;
+
+        if (first == numSamples)
+        {
+            mono.setSize (1, 1);
+            mono.clear();
+        }
+        else
+        {
+            while (end > first && std::abs (x[end - 1]) < threshold)
+                --end;
+            juce::AudioBuffer<float> trimmed (1, end - first);
+            trimmed.copyFrom (0, 0, mono, 0, first, end - first);
+            mono = std::move (trimmed);
+        }
+    }
+
+    if (irSampleRate != processSampleRate)
+    {
+        const auto ratio = irSampleRate / processSampleRate;
+        juce::MemoryAudioSource source (mono, false);
+        juce::ResamplingAudioSource resampler (&source, false, 1);
+        const auto finalSize = juce::roundToInt (juce::jmax (1.0, mono.getNumSamples() / ratio));
+        resampler.setResamplingRatio (ratio);
+        resampler.prepareToPlay (finalSize, irSampleRate);
+        juce::AudioBuffer<float> resampled (1, finalSize);
+        resampler.getNextAudioBlock ({ &resampled, 0, finalSize });
+        mono = std::move (resampled);
+    }
+
+    if (normalise == Normalise::yes)
+    {
+        float energy = 0.0f;
+        const auto* x = mono.getReadPointer (0);
+        for (int i = 0; i < mono.getNumSamples(); ++i)
+            energy = energy + x[i] * x[i];
+        const auto gain = energy < 1.0e-8f ? 1.0f : 0.125f / std::sqrt (energy);
+        juce::FloatVectorOperations::multiply (mono.getWritePointer (0), gain, mono.getNumSamples());
+    }
+    else
+    {
+        mono.applyGain ((float) (irSampleRate / processSampleRate));
+    }
+
+    return mono;
 }
 
-void ConvolutionEngine::setImpulseResponse (const choc::audio::AudioFileData& ir, bool loadNow,
-                                            juce::dsp::Convolution::Trim trimToUse,
-                                            juce::dsp::Convolution::Normalise normaliseToUse)
+void ConvolutionEngine::build (StoredImpulseResponse& stored) const
 {
+    stored.convolver.reset();
+    if (stored.sampleRate == 0.0 || preparedSampleRate <= 0.0 || maximumBlockSize <= 0)
+        return;
+
+    const auto response = effectiveResponse (stored.samples, stored.sampleRate, preparedSampleRate, stored.trim, stored.normalise);
+    stored.convolver = std::make_unique<detail::PartitionedConvolver> (response.getReadPointer (0), response.getNumSamples(),
+                                                                        maximumBlockSize);
+}
+
+void ConvolutionEngine::prepare (double sampleRate, int maximumBlockSizeToUse)
+{
+    const std::lock_guard<std::mutex> lock (setupLock);
+
+    maximumBlockSize = juce::jmax (1, maximumBlockSizeToUse);
+    preparedSampleRate = sampleRate;
+
+    fade.reset (sampleRate, fadeSeconds);
+    fade.setCurrentAndTargetValue (1.0f);
+    fading = false;
+    previous.reset();
+    fadeGains.assign ((size_t) maximumBlockSize, 0.0f);
+    fadeInput.assign ((size_t) maximumBlockSize, 0.0f);
+    fadeOutput.assign ((size_t) maximumBlockSize, 0.0f);
+
+    // A waiting response replaces the current one; either is built again for this rate and block size.
+    const auto loadsBefore = numLoads.load();
+    loadLocked();
+    if (current != nullptr)
+    {
+        build (*current);
+        if (numLoads.load() == loadsBefore && ! latestWasAbsent)
+            ++numLoads;
+    }
+}
+
+void ConvolutionEngine::setImpulseResponse (const choc::audio::AudioFileData& ir, bool loadNow, Trim trimToUse,
+                                            Normalise normaliseToUse)
+{
+    const std::lock_guard<std::mutex> lock (setupLock);
+
     auto next = std::make_unique<StoredImpulseResponse>();
     next->samples = toAudioBuffer (ir);
     next->sampleRate = ir.sampleRate;
     next->trim = trimToUse;
     next->normalise = normaliseToUse;
-
-    next->handOver.makeCopyOf (next->samples);
+    build (*next);
 
     collectRetired();
 
@@ -33,78 +345,137 @@ void ConvolutionEngine::setImpulseResponse (const choc::audio::AudioFileData& ir
     delete pendingImpulseResponse.exchange (next.release(), std::memory_order_acq_rel);
 
     if (loadNow)
-        loadImpulseResponse();
+        loadLocked();
 }
 
 void ConvolutionEngine::loadImpulseResponse()
 {
-    adoptPendingImpulseResponse();
-    loadStoredImpulseResponse();
+    const std::lock_guard<std::mutex> lock (setupLock);
+    loadLocked();
 }
 
-void ConvolutionEngine::process (juce::dsp::AudioBlock<float> block)
-{
-    if (pendingImpulseResponse.load (std::memory_order_relaxed) != nullptr)
-        loadImpulseResponse();
-
-    if (maximumBlockSize <= 0 || block.getNumChannels() == 0)
-        return;
-
-    // The convolution's buffers hold the prepared block size; longer blocks go through in pieces.
-    const auto total = block.getNumSamples();
-
-    for (size_t start = 0; start < total; start += (size_t) maximumBlockSize)
-    {
-        auto part = block.getSubBlock (start, juce::jmin ((size_t) maximumBlockSize, total - start))
-                         .getSingleChannelBlock (0);
-        convolution.process (juce::dsp::ProcessContextReplacing<float> (part));
-    }
-}
-
-void ConvolutionEngine::reset()
-{
-    convolution.reset();
-}
-
-void ConvolutionEngine::adoptPendingImpulseResponse()
+void ConvolutionEngine::loadLocked()
 {
     std::unique_ptr<StoredImpulseResponse> next (pendingImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
-
     if (next == nullptr)
         return;
 
-    std::swap (storedImpulseResponse, next);
-
-    // The previous response is freed off the audio thread by the next setter call; only if one is
-    // still waiting there is it freed here.
-    delete retiredImpulseResponse.exchange (next.release(), std::memory_order_acq_rel);
-}
-
-void ConvolutionEngine::loadStoredImpulseResponse()
-{
-    if (storedImpulseResponse == nullptr || storedImpulseResponse->sampleRate == 0.0)
+    latestWasAbsent = next->sampleRate == 0.0;
+    if (latestWasAbsent)
         return;
 
-    auto& stored = *storedImpulseResponse;
-    juce::AudioBuffer<float> buffer;
+    if (next->convolver == nullptr)
+        build (*next);
 
-    if (! stored.handOverTaken)
-    {
-        buffer = std::move (stored.handOver);
-        stored.handOverTaken = true;
-    }
-    else
-    {
-        buffer.makeCopyOf (stored.samples);
-    }
-
-    convolution.loadImpulseResponse (std::move (buffer), stored.sampleRate, juce::dsp::Convolution::Stereo::no,
-                                     stored.trim, stored.normalise);
+    // Loaded outside the audio thread: no fade, the old response is simply replaced.
+    fading = false;
+    fade.setCurrentAndTargetValue (1.0f);
+    previous.reset();
+    current = std::move (next);
     ++numLoads;
+}
+
+void ConvolutionEngine::retire (std::unique_ptr<StoredImpulseResponse> stored)
+{
+    // Freed off the audio thread by the next setter call; only if one is still waiting there is it
+    // freed here.
+    delete retiredImpulseResponse.exchange (stored.release(), std::memory_order_acq_rel);
 }
 
 void ConvolutionEngine::collectRetired()
 {
     delete retiredImpulseResponse.exchange (nullptr, std::memory_order_acq_rel);
+}
+
+int ConvolutionEngine::getCurrentResponseLength() const
+{
+    if (maximumBlockSize <= 0)
+        return 0;
+    return current != nullptr && current->convolver != nullptr ? current->convolver->getResponseLength() : 1;
+}
+
+void ConvolutionEngine::process (juce::dsp::AudioBlock<float> block)
+{
+    if (maximumBlockSize <= 0 || block.getNumChannels() == 0)
+        return;
+
+    // A new response is taken once a running fade is over, and faded in from the one before.
+    if (! fading && pendingImpulseResponse.load (std::memory_order_relaxed) != nullptr)
+    {
+        std::unique_ptr<StoredImpulseResponse> next (pendingImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
+        latestWasAbsent = next != nullptr && next->sampleRate == 0.0;
+
+        if (next != nullptr && ! latestWasAbsent && next->convolver != nullptr
+            && next->convolver->getBlockSize() >= maximumBlockSize)
+        {
+            previous = std::move (current);
+            current = std::move (next);
+            fading = true;
+            fade.setCurrentAndTargetValue (1.0f);
+            fade.setTargetValue (0.0f);
+            ++numLoads;
+        }
+        else if (next != nullptr)
+        {
+            retire (std::move (next));
+        }
+    }
+
+    // The buffers hold the prepared block size; longer blocks go through in pieces.
+    auto* data = block.getChannelPointer (0);
+    const auto total = (int) block.getNumSamples();
+
+    for (int start = 0; start < total; start += maximumBlockSize)
+    {
+        const auto n = juce::jmin (maximumBlockSize, total - start);
+
+        if (fading)
+            runFading (data + start, n);
+        else if (current != nullptr && current->convolver != nullptr)
+            current->convolver->process (data + start, data + start, n);
+    }
+}
+
+void ConvolutionEngine::runFading (float* data, int n)
+{
+    // The outgoing response (or the unprocessed input) fades out as the new one fades in.
+    for (int i = 0; i < n; ++i)
+        fadeGains[(size_t) i] = fade.getNextValue();
+
+    std::copy (data, data + n, fadeInput.begin());
+    if (previous != nullptr && previous->convolver != nullptr)
+        previous->convolver->process (fadeInput.data(), fadeOutput.data(), n);
+    else
+        std::copy (data, data + n, fadeOutput.begin());
+
+    if (current != nullptr && current->convolver != nullptr)
+        current->convolver->process (data, data, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto g = fadeGains[(size_t) i];
+        data[i] = data[i] * (1.0f - g) + fadeOutput[(size_t) i] * g;
+    }
+
+    if (! fade.isSmoothing())
+    {
+        fading = false;
+        if (previous != nullptr)
+            retire (std::move (previous));
+    }
+}
+
+void ConvolutionEngine::reset()
+{
+    fade.setCurrentAndTargetValue (1.0f);
+    if (fading)
+    {
+        fading = false;
+        if (previous != nullptr)
+            retire (std::move (previous));
+    }
+
+    if (current != nullptr && current->convolver != nullptr)
+        current->convolver->reset();
 }
 } // namespace ta

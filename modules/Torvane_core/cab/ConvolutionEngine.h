@@ -2,14 +2,65 @@
 
 namespace ta
 {
+namespace detail
+{
+    // Zero-latency uniformly partitioned convolution of one channel with one response, prepared for
+    // one maximum block size. Partitions are as long as that block (rounded up to a power of two),
+    // so a host block costs one forward and one inverse transform of twice its length, and the
+    // response's older partitions are summed once per block in the frequency domain.
+    class PartitionedConvolver
+    {
+    public:
+        // Allocates and transforms the response: never on the audio thread.
+        PartitionedConvolver (const float* response, int responseLength, int maximumBlockSize);
+
+        // Audio thread: convolves n samples; input and output may be the same memory.
+        void process (const float* input, float* output, int n) noexcept;
+
+        void reset() noexcept;
+
+        int getResponseLength() const noexcept { return responseLength; }
+        int getBlockSize() const noexcept { return blockSize; }
+
+    private:
+        void sumOlderPartitions() noexcept;
+
+        const int responseLength;
+        const int blockSize;
+        const int fftSize;
+        const int numBins;   // fftSize / 2 + 1
+        const int binStride; // numBins rounded up to the vector width
+        const int numPartitions;
+
+        juce::dsp::FFT fft;
+        void (*const sumOlder) (float*, const float*, const float*, int, int, int) noexcept;
+
+        // Spectra in split form (all real parts, then all imaginary parts), binStride apart.
+        std::vector<float> responseSpectra; // one per partition
+        std::vector<float> inputSpectra;    // ring of the latest numPartitions input blocks
+        std::vector<float> olderSum;        // the older partitions' share of the current block
+        std::vector<float> frame;           // the transform's work buffer (2 * fftSize)
+        std::vector<float> pendingInput;    // the current block's input so far, zeros after it
+        std::vector<float> overlap;         // the previous block's spill into this one
+
+        int position = 0; // samples of the current block already taken
+        int newest = 0;   // ring slot the current block's spectrum goes to
+    };
+} // namespace detail
+
 // One channel of zero-latency partitioned convolution. The engine keeps its own copy of the last
-// impulse response it was given, so that every preparation can hand it to the convolution again,
-// and lets another thread ask for a new response without touching the convolution: the response
-// is built on the caller's thread and taken over by the audio thread at the start of its next block.
+// impulse response it was given, so that every preparation can build its convolution again, and
+// lets another thread ask for a new response without touching the running convolution: the
+// response is prepared (trimmed, resampled, normalised, transformed) on the caller's thread and
+// taken over by the audio thread at the start of its next block, which then fades from the
+// previous response to the new one over 50 ms.
 class ConvolutionEngine
 {
 public:
-    static constexpr int headSizeSamples = 256;
+    using Trim = juce::dsp::Convolution::Trim;
+    using Normalise = juce::dsp::Convolution::Normalise;
+
+    static constexpr double fadeSeconds = 0.05;
 
     ConvolutionEngine();
     ~ConvolutionEngine();
@@ -17,50 +68,66 @@ public:
     // Not while process() runs.
     void prepare (double sampleRate, int maximumBlockSize);
 
-    // Any thread. With loadNow the response reaches the convolution at once, which must not overlap
-    // process() (used while preparing); otherwise the next process() loads it.
-    void setImpulseResponse (const choc::audio::AudioFileData& ir, bool loadNow,
-                             juce::dsp::Convolution::Trim trim, juce::dsp::Convolution::Normalise normalise);
+    // Any thread but the audio thread. With loadNow the response reaches the convolution at once,
+    // which must not overlap process() (used while preparing); otherwise the next process() loads it.
+    void setImpulseResponse (const choc::audio::AudioFileData& ir, bool loadNow, Trim trim, Normalise normalise);
 
-    // Hands the stored response (the latest one given) to the convolution; a response with sample
-    // rate 0 counts as absent and the convolution keeps what it had. Not while process() runs.
+    // Hands the latest requested response to the convolution; a response with sample rate 0 counts
+    // as absent and the convolution keeps what it had. Not while process() runs.
     void loadImpulseResponse();
 
     // Audio thread: convolves a one-channel block in place.
     void process (juce::dsp::AudioBlock<float> block);
 
-    // Clears the convolution's history.
+    // Clears the convolution's history and ends a fade between responses.
     void reset();
 
     // Length in samples of the response the convolution uses now: until the first one is in place the
     // convolution passes its input through, with a response of one sample (0 before preparation).
     // On the thread that runs process(), between blocks.
-    int getCurrentResponseLength() const { return convolution.getCurrentIRSize(); }
+    int getCurrentResponseLength() const;
 
     // How many responses were handed to the convolution since construction.
     int getNumLoads() const noexcept { return numLoads.load(); }
+
+    // The response as the convolution uses it: first channel, trimmed of what lies below -80 dB at
+    // both ends (with Trim::yes), resampled to the processing rate, then normalised to a root sum of
+    // squares of 0.125 (Normalise::yes) or scaled by the ratio of the rates.
+    static juce::AudioBuffer<float> effectiveResponse (const juce::AudioBuffer<float>& ir, double irSampleRate,
+                                                       double processSampleRate, Trim trim, Normalise normalise);
 
 private:
     struct StoredImpulseResponse
     {
         juce::AudioBuffer<float> samples;
-        // A second copy made on the setter's thread, so the audio thread can give the convolution a
-        // buffer of its own without allocating.
-        juce::AudioBuffer<float> handOver;
-        bool handOverTaken = false;
         double sampleRate = 0.0;
-        juce::dsp::Convolution::Trim trim = juce::dsp::Convolution::Trim::yes;
-        juce::dsp::Convolution::Normalise normalise = juce::dsp::Convolution::Normalise::yes;
+        Trim trim = Trim::yes;
+        Normalise normalise = Normalise::yes;
+        // Built for the engine's preparation at the time of the request (none before preparation).
+        std::unique_ptr<detail::PartitionedConvolver> convolver;
     };
 
-    void adoptPendingImpulseResponse();
-    void loadStoredImpulseResponse();
+    void build (StoredImpulseResponse& stored) const;
+    void loadLocked();
+    void retire (std::unique_ptr<StoredImpulseResponse> stored);
     void collectRetired();
+    void runFading (float* data, int n);
 
-    juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { headSizeSamples } };
+    // Serialises preparation and requests (never taken by the audio thread).
+    std::mutex setupLock;
+    double preparedSampleRate = 0.0;
 
-    // Owned by whoever runs the convolution (the audio thread while processing).
-    std::unique_ptr<StoredImpulseResponse> storedImpulseResponse;
+    // Owned by whoever runs the convolution (the audio thread while processing). Without a current
+    // response the input passes through.
+    std::unique_ptr<StoredImpulseResponse> current;
+    // The response faded out while `fading` (null: the unprocessed input is faded out).
+    std::unique_ptr<StoredImpulseResponse> previous;
+    bool fading = false;
+    // The latest request was a response without sample rate: a preparation has nothing new to load.
+    bool latestWasAbsent = false;
+    juce::LinearSmoothedValue<float> fade;
+    std::vector<float> fadeGains, fadeInput, fadeOutput;
+
     // Set by setImpulseResponse, taken with an exchange: only the latest request is ever loaded.
     std::atomic<StoredImpulseResponse*> pendingImpulseResponse { nullptr };
     // A response replaced on the audio thread waits here to be freed by the next setter call.
