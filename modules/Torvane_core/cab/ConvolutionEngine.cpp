@@ -212,12 +212,30 @@ namespace detail
     }
 } // namespace detail
 
-ConvolutionEngine::ConvolutionEngine() = default;
+// One thread for all engines in the process prepares the requested responses, as the framework's
+// convolution did on its own loader thread: building one takes milliseconds, far too long for an
+// audio block.
+struct ConvolutionEngine::Builder
+{
+    Builder() { thread.startThread(); }
+    ~Builder() { thread.stopThread (2000); }
+
+    juce::TimeSliceThread thread { "Cabinet response builder" };
+};
+
+ConvolutionEngine::ConvolutionEngine()
+    : builder (std::make_unique<juce::SharedResourcePointer<Builder>>())
+{
+    (*builder)->thread.addTimeSliceClient (this);
+}
 
 ConvolutionEngine::~ConvolutionEngine()
 {
-    delete pendingImpulseResponse.exchange (nullptr);
-    delete retiredImpulseResponse.exchange (nullptr);
+    // Waits for a build in progress.
+    (*builder)->thread.removeTimeSliceClient (this);
+
+    for (auto* slot : { &pendingImpulseResponse, &unbuiltImpulseResponse, &builtImpulseResponse, &retiredImpulseResponse })
+        delete slot->exchange (nullptr);
 }
 
 juce::AudioBuffer<float> ConvolutionEngine::effectiveResponse (const juce::AudioBuffer<float>& ir, double irSampleRate,
@@ -301,6 +319,21 @@ void ConvolutionEngine::build (StoredImpulseResponse& stored) const
                                                                         maximumBlockSize);
 }
 
+int ConvolutionEngine::useTimeSlice()
+{
+    std::unique_ptr<StoredImpulseResponse> next (unbuiltImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
+    if (next != nullptr)
+    {
+        // Under the lock a preparation cannot change the rate or block size halfway.
+        const std::lock_guard<std::mutex> lock (setupLock);
+        build (*next);
+        delete builtImpulseResponse.exchange (next.release(), std::memory_order_acq_rel);
+    }
+
+    collectRetired();
+    return 10;
+}
+
 void ConvolutionEngine::prepare (double sampleRate, int maximumBlockSizeToUse)
 {
     const std::lock_guard<std::mutex> lock (setupLock);
@@ -316,9 +349,29 @@ void ConvolutionEngine::prepare (double sampleRate, int maximumBlockSizeToUse)
     fadeInput.assign ((size_t) maximumBlockSize, 0.0f);
     fadeOutput.assign ((size_t) maximumBlockSize, 0.0f);
 
-    // A waiting response replaces the current one; either is built again for this rate and block size.
+    // The newest response on its way replaces the current one (a waiting request is handed over
+    // now); whichever it is, it is built again for this rate and block size.
+    std::unique_ptr<StoredImpulseResponse> built (builtImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
+    std::unique_ptr<StoredImpulseResponse> unbuilt (unbuiltImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
+    if (unbuilt != nullptr)
+        built = std::move (unbuilt);
+    if (built != nullptr)
+        current = std::move (built);
+
     const auto loadsBefore = numLoads.load();
-    loadLocked();
+    {
+        std::unique_ptr<StoredImpulseResponse> next (pendingImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
+        if (next != nullptr)
+        {
+            latestWasAbsent = next->sampleRate == 0.0;
+            if (! latestWasAbsent)
+            {
+                current = std::move (next);
+                ++numLoads;
+            }
+        }
+    }
+
     if (current != nullptr)
     {
         build (*current);
@@ -330,32 +383,23 @@ void ConvolutionEngine::prepare (double sampleRate, int maximumBlockSizeToUse)
 void ConvolutionEngine::setImpulseResponse (const choc::audio::AudioFileData& ir, bool loadNow, Trim trimToUse,
                                             Normalise normaliseToUse)
 {
-    const std::lock_guard<std::mutex> lock (setupLock);
-
     auto next = std::make_unique<StoredImpulseResponse>();
     next->samples = toAudioBuffer (ir);
     next->sampleRate = ir.sampleRate;
     next->trim = trimToUse;
     next->normalise = normaliseToUse;
-    build (*next);
-
-    collectRetired();
 
     // A request that was never taken is simply replaced.
     delete pendingImpulseResponse.exchange (next.release(), std::memory_order_acq_rel);
 
     if (loadNow)
-        loadLocked();
+        loadImpulseResponse();
 }
 
 void ConvolutionEngine::loadImpulseResponse()
 {
     const std::lock_guard<std::mutex> lock (setupLock);
-    loadLocked();
-}
 
-void ConvolutionEngine::loadLocked()
-{
     std::unique_ptr<StoredImpulseResponse> next (pendingImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
     if (next == nullptr)
         return;
@@ -364,8 +408,11 @@ void ConvolutionEngine::loadLocked()
     if (latestWasAbsent)
         return;
 
-    if (next->convolver == nullptr)
-        build (*next);
+    // Newer than anything on its way through the builder.
+    delete unbuiltImpulseResponse.exchange (nullptr, std::memory_order_acq_rel);
+    delete builtImpulseResponse.exchange (nullptr, std::memory_order_acq_rel);
+
+    build (*next);
 
     // Loaded outside the audio thread: no fade, the old response is simply replaced.
     fading = false;
@@ -377,8 +424,7 @@ void ConvolutionEngine::loadLocked()
 
 void ConvolutionEngine::retire (std::unique_ptr<StoredImpulseResponse> stored)
 {
-    // Freed off the audio thread by the next setter call; only if one is still waiting there is it
-    // freed here.
+    // Freed off the audio thread by the builder; only if one is still waiting there is it freed here.
     delete retiredImpulseResponse.exchange (stored.release(), std::memory_order_acq_rel);
 }
 
@@ -394,31 +440,48 @@ int ConvolutionEngine::getCurrentResponseLength() const
     return current != nullptr && current->convolver != nullptr ? current->convolver->getResponseLength() : 1;
 }
 
+void ConvolutionEngine::install (std::unique_ptr<StoredImpulseResponse> next)
+{
+    previous = std::move (current);
+    current = std::move (next);
+    fading = true;
+    fade.setCurrentAndTargetValue (1.0f);
+    fade.setTargetValue (0.0f);
+}
+
 void ConvolutionEngine::process (juce::dsp::AudioBlock<float> block)
 {
     if (maximumBlockSize <= 0 || block.getNumChannels() == 0)
         return;
 
-    // A new response is taken once a running fade is over, and faded in from the one before.
-    if (! fading && pendingImpulseResponse.load (std::memory_order_relaxed) != nullptr)
+    // A request is handed to the builder with the next block.
+    if (pendingImpulseResponse.load (std::memory_order_relaxed) != nullptr)
     {
         std::unique_ptr<StoredImpulseResponse> next (pendingImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
-        latestWasAbsent = next != nullptr && next->sampleRate == 0.0;
+        if (next != nullptr)
+        {
+            latestWasAbsent = next->sampleRate == 0.0;
+            if (latestWasAbsent)
+            {
+                retire (std::move (next));
+            }
+            else
+            {
+                ++numLoads;
+                if (auto* replaced = unbuiltImpulseResponse.exchange (next.release(), std::memory_order_acq_rel))
+                    retire (std::unique_ptr<StoredImpulseResponse> (replaced));
+            }
+        }
+    }
 
-        if (next != nullptr && ! latestWasAbsent && next->convolver != nullptr
-            && next->convolver->getBlockSize() >= maximumBlockSize)
-        {
-            previous = std::move (current);
-            current = std::move (next);
-            fading = true;
-            fade.setCurrentAndTargetValue (1.0f);
-            fade.setTargetValue (0.0f);
-            ++numLoads;
-        }
+    // A built response is taken once a running fade is over, and faded in from the one before.
+    if (! fading && builtImpulseResponse.load (std::memory_order_relaxed) != nullptr)
+    {
+        std::unique_ptr<StoredImpulseResponse> next (builtImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
+        if (next != nullptr && next->convolver != nullptr && next->convolver->getBlockSize() >= maximumBlockSize)
+            install (std::move (next));
         else if (next != nullptr)
-        {
             retire (std::move (next));
-        }
     }
 
     // The buffers hold the prepared block size; longer blocks go through in pieces.

@@ -50,11 +50,11 @@ namespace detail
 
 // One channel of zero-latency partitioned convolution. The engine keeps its own copy of the last
 // impulse response it was given, so that every preparation can build its convolution again, and
-// lets another thread ask for a new response without touching the running convolution: the
-// response is prepared (trimmed, resampled, normalised, transformed) on the caller's thread and
-// taken over by the audio thread at the start of its next block, which then fades from the
-// previous response to the new one over 50 ms.
-class ConvolutionEngine
+// lets any thread (the audio thread too) ask for a new response without touching the running
+// convolution: the audio thread takes the request with its next block, a background thread shared
+// by all engines prepares it (trims, resamples, normalises, transforms), and a later block fades
+// from the previous response to the new one over 50 ms.
+class ConvolutionEngine : private juce::TimeSliceClient
 {
 public:
     using Trim = juce::dsp::Convolution::Trim;
@@ -63,17 +63,17 @@ public:
     static constexpr double fadeSeconds = 0.05;
 
     ConvolutionEngine();
-    ~ConvolutionEngine();
+    ~ConvolutionEngine() override;
 
     // Not while process() runs.
     void prepare (double sampleRate, int maximumBlockSize);
 
-    // Any thread but the audio thread. With loadNow the response reaches the convolution at once,
-    // which must not overlap process() (used while preparing); otherwise the next process() loads it.
+    // Any thread; it takes no lock. With loadNow the response reaches the convolution at once, which
+    // must not overlap process() (used while preparing); otherwise the next process() takes it.
     void setImpulseResponse (const choc::audio::AudioFileData& ir, bool loadNow, Trim trim, Normalise normalise);
 
-    // Hands the latest requested response to the convolution; a response with sample rate 0 counts
-    // as absent and the convolution keeps what it had. Not while process() runs.
+    // Hands the latest requested response to the convolution and builds it here; a response with
+    // sample rate 0 counts as absent and the convolution keeps what it had. Not while process() runs.
     void loadImpulseResponse();
 
     // Audio thread: convolves a one-channel block in place.
@@ -103,17 +103,20 @@ private:
         double sampleRate = 0.0;
         Trim trim = Trim::yes;
         Normalise normalise = Normalise::yes;
-        // Built for the engine's preparation at the time of the request (none before preparation).
+        // Built for the engine's preparation (none before preparation).
         std::unique_ptr<detail::PartitionedConvolver> convolver;
     };
 
+    struct Builder;
+
+    int useTimeSlice() override;
     void build (StoredImpulseResponse& stored) const;
-    void loadLocked();
+    void install (std::unique_ptr<StoredImpulseResponse> next);
     void retire (std::unique_ptr<StoredImpulseResponse> stored);
     void collectRetired();
     void runFading (float* data, int n);
 
-    // Serialises preparation and requests (never taken by the audio thread).
+    // Serialises preparation, loading and the background builds (never taken by the audio thread).
     std::mutex setupLock;
     double preparedSampleRate = 0.0;
 
@@ -128,13 +131,20 @@ private:
     juce::LinearSmoothedValue<float> fade;
     std::vector<float> fadeGains, fadeInput, fadeOutput;
 
-    // Set by setImpulseResponse, taken with an exchange: only the latest request is ever loaded.
+    // Each hand-over slot holds the latest response of its step; a newer one replaces an older one.
+    // Requested by setImpulseResponse, taken by the audio thread:
     std::atomic<StoredImpulseResponse*> pendingImpulseResponse { nullptr };
-    // A response replaced on the audio thread waits here to be freed by the next setter call.
+    // Taken by the audio thread, waiting for the builder:
+    std::atomic<StoredImpulseResponse*> unbuiltImpulseResponse { nullptr };
+    // Built, waiting for the audio thread:
+    std::atomic<StoredImpulseResponse*> builtImpulseResponse { nullptr };
+    // A response replaced on the audio thread waits here to be freed by the builder or a setter.
     std::atomic<StoredImpulseResponse*> retiredImpulseResponse { nullptr };
 
     int maximumBlockSize = 0;
     std::atomic<int> numLoads { 0 };
+
+    std::unique_ptr<juce::SharedResourcePointer<Builder>> builder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConvolutionEngine)
 };
