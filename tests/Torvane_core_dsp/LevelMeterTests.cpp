@@ -268,3 +268,69 @@ TEST (SimpleLevelAnalyzer2, BlockPeaksAreTheFrameworksBallisticsExactly)
         }
     }
 }
+
+// The analysis is shared where it would repeat itself: a channel equal to the one before (a mono signal
+// on both outputs) and a twin meter fed the same blocks. Every meter still ends each block with the
+// framework's ballistics exactly, also when the channels part and when the twins were prepared apart.
+TEST (SimpleLevelAnalyzer2, SharedAnalysisGivesEveryMeterItsOwnExactLevels)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 128;
+
+    struct Case
+    {
+        const char* name;
+        double twinRate; // the twin's own rate: different coefficients, so nothing may be shared
+    };
+
+    for (const auto& c : { Case { "twins alike", rate }, Case { "twin prepared apart", 44100.0 } })
+    {
+        SCOPED_TRACE (c.name);
+
+        Meter meter (false, 60.0f), twin (true, 60.0f);
+        meter.prepare ({ rate, (juce::uint32) block, 2 });
+        twin.prepare ({ c.twinRate, (juce::uint32) block, 2 });
+
+        std::array<juce::dsp::BallisticsFilter<float>, 2> references;
+        for (auto* r : { &references[0], &references[1] })
+        {
+            r->setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+            r->setAttackTime (1.0f);
+            r->setReleaseTime (10.0f);
+        }
+        references[0].prepare ({ rate, (juce::uint32) block, 2 });
+        references[1].prepare ({ c.twinRate, (juce::uint32) block, 2 });
+
+        // The same note on both channels for a while, then the right one at half level, then silence.
+        auto left = ta::test::pluckedString (110.0, rate, 8000, 1.0f);
+        left.resize (left.size() + 2000, 0.0f);
+        auto right = left;
+        for (size_t i = 4000; i < 6000; ++i)
+            right[i] *= 0.5f;
+
+        for (size_t start = 0; start + (size_t) block <= left.size(); start += (size_t) block)
+        {
+            float* channels[] = { left.data() + start, right.data() + start };
+            meter.processWithTwin (juce::dsp::AudioBlock<float> (channels, 2, (size_t) block), twin);
+
+            for (size_t m = 0; m < 2; ++m)
+            {
+                auto& reference = references[m];
+                const auto& analyzer = m == 0 ? meter.analyzer : twin.analyzer;
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    float ballistic = 0.0f;
+                    for (int i = 0; i < block; ++i)
+                        ballistic = juce::jmax (ballistic, std::abs (reference.processSample (ch, channels[ch][i])));
+                    ASSERT_EQ (analyzer.blockPeak[(size_t) ch].load(), ballistic)
+                        << "meter " << m << ", channel " << ch << ", block at " << start;
+                }
+            }
+            // The loudest samples reach the clip level on both meters alike.
+            EXPECT_EQ (meter.clipped[0].load(), twin.clipped[0].load());
+            EXPECT_EQ (meter.clipped[1].load(), twin.clipped[1].load());
+        }
+        EXPECT_TRUE (meter.clipped[0].load());
+        EXPECT_TRUE (meter.clipped[1].load());
+    }
+}

@@ -30,6 +30,7 @@ struct Benched : TorvaneProcessor
     using TorvaneProcessorBase::inputMeter;
     using TorvaneProcessorBase::outputMeter;
     using TorvaneProcessorBase::postGateMeter;
+    using TorvaneProcessorBase::runGate;
     using TorvaneProcessorBase::skipGate;
     using TorvaneProcessorBase::vexaNode;
 
@@ -117,8 +118,9 @@ std::pair<std::array<double, numTimes>, double> run (Benched& timed, Benched& st
         t0 = Clock::now();
         juce::dsp::AudioBlock<float> block (stageBlock);
         staged.skipGate.analyzeBlock (stageBlock.getArrayOfReadPointers(), channels, c.block);
-        staged.inputMeter.process (block);
-        staged.postGateMeter.process (block);
+        staged.inputMeter.processWithTwin (block, staged.postGateMeter);
+        // The input gate is on by default and gates every work channel.
+        staged.runGate (stageBlock, channels, c.block);
         t[metersAndGate] += secondsSince (t0);
 
         t0 = Clock::now();

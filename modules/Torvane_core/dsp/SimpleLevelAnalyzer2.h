@@ -24,6 +24,10 @@ public:
     // Audio thread. Channels beyond the constructed or prepared count are ignored.
     void process (const juce::dsp::AudioBlock<float>& block);
 
+    // Audio thread: as process() on this analyser and then on twin, for two analysers fed the same
+    // blocks. While their states agree the twin takes this one's results instead of its own loop.
+    void processWithTwin (const juce::dsp::AudioBlock<float>& block, SimpleLevelAnalyzer2& twin);
+
     std::vector<std::atomic<float>> blockPeak;
     std::vector<float> samplePeak; // cleared by its reader
 
@@ -37,5 +41,6 @@ private:
     float attackTimeMs = 1.0f, releaseTimeMs = 100.0f;
     float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
     std::vector<float> levels;
+    std::vector<float> lastRawPeaks; // each channel's raw peak of the last block
 };
 } // namespace ta

@@ -47,7 +47,21 @@ public:
     void process (const juce::dsp::AudioBlock<float>& block)
     {
         analyzer.process (block);
+        finishBlock (block);
+    }
 
+    // Audio thread: process (block) on this meter and on twin, which sees the same blocks; the
+    // analysis runs once while the two agree (see SimpleLevelAnalyzer2::processWithTwin).
+    void processWithTwin (const juce::dsp::AudioBlock<float>& block, TreeConnectedLevelMeterProcessor& twin)
+    {
+        analyzer.processWithTwin (block, twin.analyzer);
+        finishBlock (block);
+        twin.finishBlock (block);
+    }
+
+    // Audio thread: the clip flags and the bookkeeping that follow an analysis.
+    void finishBlock (const juce::dsp::AudioBlock<float>& block)
+    {
         const int channels = juce::jmin ((int) block.getNumChannels(), NumChannels);
         for (int c = 0; c < channels; ++c)
         {

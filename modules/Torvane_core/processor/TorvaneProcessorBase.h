@@ -214,6 +214,10 @@ protected:
     ta::TreeConnectedLevelMeterProcessor<2> outputMeter { false, 60.0f, false };
     ta::TreeConnectedLevelMeterProcessor<2> postGateMeter { true, 60.0f, false };
 
+    // Audio thread: the input gate's analysis of the first numGatedChannels channels and, while it
+    // closes, its gain on them (the gate's settings are brought up to date by the block before).
+    void runGate (juce::AudioBuffer<float>& work, int numGatedChannels, int numSamples) noexcept;
+
     //==============================================================================
     // Tempo and silence detection
     std::atomic<double> bpm { 120.0 };

@@ -31,6 +31,16 @@ void applyGainRamp (juce::AudioBuffer<float>& buffer, float start, float end, in
     if (buffer.getNumChannels() <= 0 || numSamples <= 0 || buffer.hasBeenCleared())
         return;
 
+    // A gain that stays put (almost always) costs nothing at unity and one vector multiply
+    // otherwise; both give exactly what the ramp below would.
+    if (start == end)
+    {
+        if (start != 1.0f)
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), start, numSamples);
+        return;
+    }
+
     const float step = (end - start) / (float) total;
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
@@ -438,9 +448,8 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
 
     AudioRoad::applyGainRamp (workBuffer, facts.inputStartGain, facts.inputEndGain, offset, facts.numSamples);
 
-    // Both meters see the gate's input, after the input gain.
-    inputMeter.process (workBlock);
-    postGateMeter.process (workBlock);
+    // Both meters see the gate's input, after the input gain: their analysis is shared.
+    inputMeter.processWithTwin (workBlock, postGateMeter);
     if (inputMeter.clipped[0].load())
         inputClipL.store (true);
     if (numWorkChannels >= 2 && inputMeter.clipped[1].load())
@@ -471,13 +480,7 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
             setGateMode ((TarvikAudio::Core::Params::GateMode) lastGateMode);
         }
 
-        gate.linked = numGatedChannels == 1;
-        gate.fastEnvelope.analyzeBlock (workChannels, numGatedChannels, n);
-        gate.slowEnvelope.analyzeBlock (workChannels, numGatedChannels, n);
-        if (gate.linked)
-            gate.computeGainsLinkedStereo (numGatedChannels, n);
-        else
-            gate.computeGainsUnlinkedStereo (numGatedChannels, n);
+        runGate (workBuffer, numGatedChannels, n);
     }
 
     // A new cabinet selection reaches the cabinet whatever the gate does (once the chain is ready).
@@ -487,19 +490,6 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
         lastCabIrValue.store (selection);
         if (cabProcessor != nullptr)
             cabProcessor->setSelectedImpulseResponse (selection, false);
-    }
-
-    if (facts.gateOn && gate.active)
-    {
-        const auto channels = juce::jmin (numGatedChannels, (int) gate.gainBuffers.size());
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const auto& gains = gate.gainBuffers[(size_t) ch];
-            auto* x = workBuffer.getWritePointer (ch);
-            const auto samples = juce::jmin (n, (int) gains.size());
-            for (int i = 0; i < samples; ++i)
-                x[i] *= gains[(size_t) i];
-        }
     }
 
     // While the message thread (re)prepares or rewires the chain, none of its modules is
@@ -545,6 +535,31 @@ void TorvaneProcessorBase::processStretch (juce::AudioBuffer<float>& hostBuffer,
         outputClipR.store (true);
 
     feedPracticeTools();
+}
+
+void TorvaneProcessorBase::runGate (juce::AudioBuffer<float>& work, int numGatedChannels, int n) noexcept
+{
+    const auto* const* channels = work.getArrayOfReadPointers();
+    gate.linked = numGatedChannels == 1;
+    gate.fastEnvelope.analyzeBlock (channels, numGatedChannels, n);
+    gate.slowEnvelope.analyzeBlock (channels, numGatedChannels, n);
+    if (gate.linked)
+        gate.computeGainsLinkedStereo (numGatedChannels, n);
+    else
+        gate.computeGainsUnlinkedStereo (numGatedChannels, n);
+
+    if (! gate.active)
+        return;
+
+    const auto numChannels = juce::jmin (numGatedChannels, (int) gate.gainBuffers.size(), work.getNumChannels());
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto& gains = gate.gainBuffers[(size_t) ch];
+        auto* x = work.getWritePointer (ch);
+        const auto samples = juce::jmin (n, (int) gains.size());
+        for (int i = 0; i < samples; ++i)
+            x[i] *= gains[(size_t) i];
+    }
 }
 
 //==============================================================================
