@@ -1,3 +1,7 @@
+#if JUCE_DSP_USE_STATIC_FFTW
+ #include <fftw3.h>
+#endif
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(TA_NEURAL_PLAIN_LOOPS)
  #define TA_CONVOLUTION_AVX2 1
  #include <immintrin.h>
@@ -101,6 +105,82 @@ namespace detail
         }
     } // namespace PartitionedConvolution
 
+   #if JUCE_DSP_USE_STATIC_FFTW
+    // Real transforms straight on FFTW, out of place on arrays of their own. The framework's FFT runs
+    // FFTW in place and unaligned, for which FFTW allocates a scratch buffer on every transform:
+    // twice per audio block, and slower too.
+    class RealTransform
+    {
+    public:
+        explicit RealTransform (int sizeToUse)
+            : size (sizeToUse),
+              time (fftwf_alloc_real ((size_t) size)),
+              bins (fftwf_alloc_complex ((size_t) (size / 2 + 1)))
+        {
+            plannerIsThreadSafe();
+            forwardPlan = fftwf_plan_dft_r2c_1d (size, time, bins, FFTW_ESTIMATE);
+            inversePlan = fftwf_plan_dft_c2r_1d (size, bins, time, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+            std::fill (time, time + size, 0.0f);
+        }
+
+        ~RealTransform()
+        {
+            fftwf_destroy_plan (forwardPlan);
+            fftwf_destroy_plan (inversePlan);
+            fftwf_free (bins);
+            fftwf_free (time);
+        }
+
+        float* timeData() noexcept { return time; }
+        float* binData() noexcept { return reinterpret_cast<float*> (bins); }
+
+        // timeData() to binData(): bins 0 .. size / 2, interleaved real and imaginary parts.
+        void forward() noexcept { fftwf_execute (forwardPlan); }
+
+        // binData() (overwritten) to timeData(), scaled by 1 / size.
+        void inverse() noexcept
+        {
+            fftwf_execute (inversePlan);
+            juce::FloatVectorOperations::multiply (time, 1.0f / (float) size, size);
+        }
+
+    private:
+        // FFTW's planner is not thread-safe: with this, FFTW holds one lock around every plan
+        // creation and destruction in the process, whoever makes them.
+        static void plannerIsThreadSafe()
+        {
+            static const bool done = [] { fftwf_make_planner_thread_safe(); return true; }();
+            juce::ignoreUnused (done);
+        }
+
+        const int size;
+        float* const time;
+        fftwf_complex* const bins;
+        fftwf_plan forwardPlan = nullptr, inversePlan = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (RealTransform)
+    };
+   #else
+    // Without FFTW: the framework's FFT, in place on one buffer.
+    class RealTransform
+    {
+    public:
+        explicit RealTransform (int sizeToUse)
+            : fft (PartitionedConvolution::orderOf (sizeToUse)), buffer ((size_t) (2 * sizeToUse), 0.0f)
+        {
+        }
+
+        float* timeData() noexcept { return buffer.data(); }
+        float* binData() noexcept { return buffer.data(); }
+        void forward() noexcept { fft.performRealOnlyForwardTransform (buffer.data(), true); }
+        void inverse() noexcept { fft.performRealOnlyInverseTransform (buffer.data()); }
+
+    private:
+        juce::dsp::FFT fft;
+        std::vector<float> buffer;
+    };
+   #endif
+
     PartitionedConvolver::PartitionedConvolver (const float* response, int length, int maximumBlockSize)
         : responseLength (juce::jmax (1, length)),
           blockSize (juce::nextPowerOfTwo (juce::jmax (1, maximumBlockSize))),
@@ -109,35 +189,37 @@ namespace detail
           binStride ((numBins + PartitionedConvolution::vectorWidth - 1) / PartitionedConvolution::vectorWidth
                      * PartitionedConvolution::vectorWidth),
           numPartitions ((responseLength + blockSize - 1) / blockSize),
-          fft (PartitionedConvolution::orderOf (fftSize)),
+          transform (std::make_unique<RealTransform> (fftSize)),
           sumOlder (PartitionedConvolution::chooseSum())
     {
         const auto spectrum = (size_t) (2 * binStride);
         responseSpectra.assign (spectrum * (size_t) numPartitions, 0.0f);
         inputSpectra.assign (spectrum * (size_t) numPartitions, 0.0f);
         olderSum.assign (spectrum, 0.0f);
-        frame.assign ((size_t) (2 * fftSize), 0.0f);
         pendingInput.assign ((size_t) blockSize, 0.0f);
         overlap.assign ((size_t) blockSize, 0.0f);
 
+        auto* time = transform->timeData();
         for (int k = 0; k < numPartitions; ++k)
         {
-            std::fill (frame.begin(), frame.end(), 0.0f);
+            std::fill (time, time + fftSize, 0.0f);
             if (response != nullptr && length > 0)
             {
                 const auto start = k * blockSize;
-                std::copy (response + start, response + juce::jmin (length, start + blockSize), frame.begin());
+                std::copy (response + start, response + juce::jmin (length, start + blockSize), time);
             }
             else if (k == 0)
             {
-                frame[0] = 1.0f;
+                time[0] = 1.0f;
             }
-            fft.performRealOnlyForwardTransform (frame.data(), true);
-            PartitionedConvolution::split (frame.data(), responseSpectra.data() + (size_t) k * spectrum, numBins, binStride);
+            transform->forward();
+            PartitionedConvolution::split (transform->binData(), responseSpectra.data() + (size_t) k * spectrum, numBins, binStride);
         }
 
         reset();
     }
+
+    PartitionedConvolver::~PartitionedConvolver() = default;
 
     void PartitionedConvolver::reset() noexcept
     {
@@ -171,20 +253,21 @@ namespace detail
             std::copy (input + done, input + done + count, pendingInput.begin() + position);
 
             // The block so far, zero-padded: later samples of this block cannot reach earlier outputs.
-            std::copy (pendingInput.begin(), pendingInput.end(), frame.begin());
-            std::fill (frame.begin() + blockSize, frame.begin() + fftSize, 0.0f);
-            fft.performRealOnlyForwardTransform (frame.data(), true);
+            auto* time = transform->timeData();
+            std::copy (pendingInput.begin(), pendingInput.end(), time);
+            std::fill (time + blockSize, time + fftSize, 0.0f);
+            transform->forward();
 
+            auto* bins = transform->binData();
             const auto blockEnds = position + count == blockSize;
             if (blockEnds)
-                PartitionedConvolution::split (frame.data(), inputSpectra.data() + (size_t) newest * spectrum, numBins, binStride);
+                PartitionedConvolution::split (bins, inputSpectra.data() + (size_t) newest * spectrum, numBins, binStride);
 
             // This block's spectrum times the first partition, plus the older partitions' sum.
             const auto* hr = responseSpectra.data();
             const auto* hi = hr + binStride;
             const auto* sr = olderSum.data();
             const auto* si = sr + binStride;
-            auto* bins = frame.data();
             for (int b = 0; b < numBins; ++b)
             {
                 const auto xr = bins[2 * b];
@@ -192,10 +275,10 @@ namespace detail
                 bins[2 * b] = sr[b] + (xr * hr[b] - xi * hi[b]);
                 bins[2 * b + 1] = si[b] + (xr * hi[b] + xi * hr[b]);
             }
-            fft.performRealOnlyInverseTransform (frame.data());
+            transform->inverse();
 
             for (int i = 0; i < count; ++i)
-                output[done + i] = frame[(size_t) (position + i)] + overlap[(size_t) (position + i)];
+                output[done + i] = time[position + i] + overlap[(size_t) (position + i)];
 
             position += count;
             done += count;
@@ -203,7 +286,7 @@ namespace detail
             if (blockEnds)
             {
                 // The second half of the full block's result spills into the next block.
-                std::copy (frame.begin() + blockSize, frame.begin() + fftSize, overlap.begin());
+                std::copy (time + blockSize, time + fftSize, overlap.begin());
                 std::fill (pendingInput.begin(), pendingInput.end(), 0.0f);
                 newest = newest + 1 == numPartitions ? 0 : newest + 1;
                 position = 0;

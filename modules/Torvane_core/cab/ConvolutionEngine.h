@@ -4,6 +4,8 @@ namespace ta
 {
 namespace detail
 {
+    class RealTransform;
+
     // Zero-latency uniformly partitioned convolution of one channel with one response, prepared for
     // one maximum block size. Partitions are as long as that block (rounded up to a power of two),
     // so a host block costs one forward and one inverse transform of twice its length, and the
@@ -13,6 +15,7 @@ namespace detail
     public:
         // Allocates and transforms the response: never on the audio thread.
         PartitionedConvolver (const float* response, int responseLength, int maximumBlockSize);
+        ~PartitionedConvolver();
 
         // Audio thread: convolves n samples; input and output may be the same memory.
         void process (const float* input, float* output, int n) noexcept;
@@ -32,14 +35,13 @@ namespace detail
         const int binStride; // numBins rounded up to the vector width
         const int numPartitions;
 
-        juce::dsp::FFT fft;
+        std::unique_ptr<RealTransform> transform;
         void (*const sumOlder) (float*, const float*, const float*, int, int, int) noexcept;
 
         // Spectra in split form (all real parts, then all imaginary parts), binStride apart.
         std::vector<float> responseSpectra; // one per partition
         std::vector<float> inputSpectra;    // ring of the latest numPartitions input blocks
         std::vector<float> olderSum;        // the older partitions' share of the current block
-        std::vector<float> frame;           // the transform's work buffer (2 * fftSize)
         std::vector<float> pendingInput;    // the current block's input so far, zeros after it
         std::vector<float> overlap;         // the previous block's spill into this one
 
