@@ -4,9 +4,13 @@
 //   plugin_bench [seconds-per-run] [runs] [only the cases whose name contains this]
 //
 // Two identical processors run side by side on the same input, block after block: the first is timed
-// as a host would call it; the second's stages (meters, silence detector and gate; amp; cabinet;
-// speaker network) are called one by one and each is timed. Because both share every block, a busy
-// machine slows them alike and the shares hold; "graph and rest" is the whole minus the stages.
+// as a host would call it; the second's stages (meters, silence detector and input gate; amp;
+// cabinet; speaker network) are called one by one and each is timed. Because both share every block,
+// a busy machine slows them alike and the shares hold; "graph and rest" is the whole minus the
+// stages. The shares leave out the blocks in which either processor took more than four times its
+// median block: one preemption on a shared machine costs as much as dozens of blocks, and left in,
+// it lands on one side only, so "graph and rest" swung by several points either way (even below 0).
+// The CPU figure keeps every block, as a host would see it.
 // Each case is run several times and the medians are printed. Pin it to one core with taskset.
 
 #include <TorvaneProcessor.h>
@@ -79,11 +83,43 @@ std::vector<float> guitarPhrase (double rate)
     return x;
 }
 
-// One run: returns the seconds spent per stage and the seconds of audio rendered.
-std::pair<std::array<double, numTimes>, double> run (Benched& timed, Benched& staged, const Case& c,
-                                                     const std::vector<float>& phrase, size_t& position, double seconds)
+using Times = std::array<double, numTimes>;
+
+struct RunResult
 {
-    std::array<double, numTimes> t {};
+    Times total {};          // seconds per stage over every counted block
+    Times withoutOutliers {}; // the same over the blocks without a preemption
+    double audioSeconds = 0.0;
+};
+
+double median (std::vector<double> v);
+
+Times sumWithoutOutliers (const std::vector<Times>& blocks)
+{
+    const auto stagesOf = [] (const Times& b) { return b[metersAndGate] + b[ampStage] + b[cabStage] + b[speakerStage]; };
+    std::vector<double> wholes, stages;
+    for (const auto& b : blocks)
+    {
+        wholes.push_back (b[whole]);
+        stages.push_back (stagesOf (b));
+    }
+    const auto wholeLimit = 4.0 * median (wholes), stagesLimit = 4.0 * median (stages);
+
+    Times sum {};
+    for (const auto& b : blocks)
+        if (b[whole] <= wholeLimit && stagesOf (b) <= stagesLimit)
+            for (size_t k = 0; k < sum.size(); ++k)
+                sum[k] += b[k];
+    return sum;
+}
+
+// One run: the seconds spent per stage and the seconds of audio rendered.
+RunResult run (Benched& timed, Benched& staged, const Case& c, const std::vector<float>& phrase, size_t& position,
+               double seconds)
+{
+    Times t {};
+    std::vector<Times> counted;
+    counted.reserve ((size_t) (seconds * c.rate / c.block) + 16);
     const int channels = c.monoInput ? 1 : 2;
     juce::AudioBuffer<float> hostBlock (2, c.block), stageBlock (channels, c.block);
     juce::MidiBuffer midi;
@@ -145,7 +181,14 @@ std::pair<std::array<double, numTimes>, double> run (Benched& timed, Benched& st
     {
         const int blocks = juce::jmax (1, (int) (seconds * c.rate / c.block));
         for (int b = 0; b < blocks; ++b)
+        {
+            const auto before = t;
             oneBlock();
+            Times block {};
+            for (size_t k = 0; k < block.size(); ++k)
+                block[k] = t[k] - before[k];
+            counted.push_back (block);
+        }
         audio = (double) blocks * c.block / c.rate;
     }
     else
@@ -164,8 +207,13 @@ std::pair<std::array<double, numTimes>, double> run (Benched& timed, Benched& st
             {
                 const auto before = t;
                 oneBlock();
+                Times block {};
                 for (size_t k = 0; k < fading.size(); ++k)
-                    fading[k] += t[k] - before[k];
+                {
+                    block[k] = t[k] - before[k];
+                    fading[k] += block[k];
+                }
+                counted.push_back (block);
                 samples += c.block;
             } while (timed.amp().isCrossfading() && samples < wanted);
 
@@ -180,7 +228,7 @@ std::pair<std::array<double, numTimes>, double> run (Benched& timed, Benched& st
         t = fading;
         audio = (double) samples / c.rate;
     }
-    return { t, audio };
+    return { t, sumWithoutOutliers (counted), audio };
 }
 
 double median (std::vector<double> v)
@@ -241,8 +289,9 @@ int main (int argc, char** argv)
         std::array<std::vector<double>, numTimes> shares;
         for (int r = 0; r < runs; ++r)
         {
-            const auto [t, audio] = run (timed, staged, c, phrase, position, seconds);
-            cpu.push_back (100.0 * t[whole] / audio);
+            const auto result = run (timed, staged, c, phrase, position, seconds);
+            cpu.push_back (100.0 * result.total[whole] / result.audioSeconds);
+            const auto& t = result.withoutOutliers;
             const auto stages = t[metersAndGate] + t[ampStage] + t[cabStage] + t[speakerStage];
             for (int k = metersAndGate; k < numTimes; ++k)
                 shares[(size_t) k].push_back (100.0 * t[(size_t) k] / t[whole]);
