@@ -174,3 +174,63 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ConvolutionEngineRender,
                                              EngineCase { 44100.0, 44100.0, 256, 1000 }, // larger than prepared
                                              EngineCase { 96000.0, 48000.0, 128, 128 },
                                              EngineCase { 48000.0, 44100.0, 300, 77 }));
+
+// A response requested while audio runs is built off the audio thread, then faded in: over 50 ms the
+// output moves linearly from the old response's convolution to the new one's, which starts from the
+// block it was taken with; after that only the new response sounds.
+TEST (ConvolutionEngine, NewResponseFadesInOverFiftyMilliseconds)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 128;
+    const auto first = makeResponse (1, 900, 31);
+    const auto second = makeResponse (1, 500, 32, 0.5f);
+    const auto firstResponse = effectiveResponse (first, rate, rate, true);
+    const auto secondResponse = effectiveResponse (second, rate, rate, true);
+
+    ta::ConvolutionEngine engine;
+    engine.prepare (rate, block);
+    engine.setImpulseResponse (toFileData (first, rate), true, Trim::yes, Normalise::yes);
+    ASSERT_EQ (engine.getCurrentResponseLength(), (int) firstResponse.size());
+
+    const auto signal = noise (48000, 33);
+    auto out = signal;
+    engine.setImpulseResponse (toFileData (second, rate), false, Trim::yes, Normalise::yes);
+
+    // The block with which the new response took over (its length shows after that block).
+    int takeover = -1;
+    for (int start = 0; start + block <= (int) out.size(); start += block)
+    {
+        float* channel = out.data() + start;
+        engine.process (juce::dsp::AudioBlock<float> (&channel, 1, (size_t) block));
+        if (takeover < 0 && engine.getCurrentResponseLength() == (int) secondResponse.size())
+            takeover = start;
+        if (takeover < 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    const auto fadeLength = (int) (rate * ta::ConvolutionEngine::fadeSeconds);
+    ASSERT_GE (takeover, 0) << "the new response never arrived";
+    ASSERT_LT (takeover + fadeLength + 1000, (int) out.size()) << "the new response arrived too late to see its fade";
+
+    const auto before = convolve (signal, firstResponse);
+    const std::vector<float> fromTakeover (signal.begin() + takeover, signal.end());
+    const auto after = convolve (fromTakeover, secondResponse);
+    const auto scale = std::max (maxAbs (before), maxAbs (after));
+    // The fade's weight steps in float, so it drifts by up to about 1e-4 over the fade.
+    const auto convolutionTolerance = 2.0e-5 * scale, fadeTolerance = 1.0e-4 * scale;
+
+    for (int i = 0; i < (int) out.size(); ++i)
+    {
+        double expected = before[(size_t) i];
+        auto tolerance = convolutionTolerance;
+        if (i >= takeover)
+        {
+            // The old response's weight falls from 1 by one step per sample and reaches 0 after the fade.
+            const auto k = i - takeover + 1;
+            const auto oldWeight = k >= fadeLength ? 0.0 : 1.0 - (double) k / (double) fadeLength;
+            expected = oldWeight * before[(size_t) i] + (1.0 - oldWeight) * after[(size_t) (i - takeover)];
+            if (oldWeight > 0.0)
+                tolerance = fadeTolerance;
+        }
+        ASSERT_NEAR (out[(size_t) i], expected, tolerance) << "sample " << i << " (takeover at " << takeover << ")";
+    }
+}
