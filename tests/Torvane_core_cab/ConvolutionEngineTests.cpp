@@ -234,3 +234,34 @@ TEST (ConvolutionEngine, NewResponseFadesInOverFiftyMilliseconds)
         ASSERT_NEAR (out[(size_t) i], expected, tolerance) << "sample " << i << " (takeover at " << takeover << ")";
     }
 }
+
+// A response as long as a real cabinet's spans dozens of partitions; their sum is still the plain
+// convolution, whatever the host's block sizes, from the first sample on.
+class ConvolutionEngineLongResponse : public ::testing::TestWithParam<EngineCase> {};
+
+TEST_P (ConvolutionEngineLongResponse, OutputIsTheOfflineConvolution)
+{
+    const auto c = GetParam();
+    const auto ir = makeResponse (1, 9000, 41, 0.5f);
+    ta::ConvolutionEngine engine;
+    engine.prepare (c.processRate, c.preparedBlock);
+    engine.setImpulseResponse (toFileData (ir, c.irRate), true, Trim::yes, Normalise::yes);
+    const auto response = effectiveResponse (ir, c.irRate, c.processRate, true);
+    ASSERT_EQ (engine.getCurrentResponseLength(), (int) response.size());
+
+    const auto pluck = ta::test::pluckedString (110.0, c.processRate, 20000);
+    const auto out = render (engine, pluck, c.renderBlock);
+    const auto expected = convolve (pluck, response);
+    const auto tolerance = 2.0e-5 * std::max (1.0, maxAbs (expected));
+
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR (out[i], expected[i], tolerance) << "sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ConvolutionEngineLongResponse,
+                          ::testing::Values (EngineCase { 48000.0, 48000.0, 128, 128 },
+                                             EngineCase { 48000.0, 48000.0, 64, 1 },
+                                             EngineCase { 48000.0, 48000.0, 128, 37 },
+                                             EngineCase { 48000.0, 48000.0, 512, 512 },
+                                             EngineCase { 44100.0, 44100.0, 256, 1000 }, // larger than prepared
+                                             EngineCase { 48000.0, 48000.0, 300, 77 }));
