@@ -3,9 +3,9 @@
 //
 //   plugin_bench [seconds-per-run] [runs] [only the cases whose name contains this]
 //
-// Two identical processors run side by side on the same input, block after block: the first is timed
-// as a host would call it; the second's stages (meters, silence detector and input gate; amp;
-// cabinet; speaker network) are called one by one and each is timed. Because both share every block,
+// Two identical processors run side by side on the same input, block after block: one is timed as a
+// host would call it; the other's stages (meters, silence detector and input gate; amp; cabinet;
+// speaker network) are called one by one and each is timed; they swap roles every block. Because both share every block,
 // a busy machine slows them alike and the shares hold; "graph and rest" is the whole minus the
 // stages. The shares leave out the blocks in which either processor took more than four times its
 // median block: one preemption on a shared machine costs as much as dozens of blocks, and left in,
@@ -124,9 +124,10 @@ RunResult run (Benched& timed, Benched& staged, const Case& c, const std::vector
     juce::AudioBuffer<float> hostBlock (2, c.block), stageBlock (channels, c.block);
     juce::MidiBuffer midi;
 
-    auto& amp = staged.amp();
-    auto* cab = staged.cabNode->getProcessor();
-    auto* speaker = staged.vexaNode->getProcessor();
+    // The two processors swap roles every block, so that what one instance costs more than the other
+    // (their caches, their memory) falls on both sides alike instead of into "graph and rest".
+    Benched* const processors[] = { &timed, &staged };
+    int turn = 0;
 
     const auto fill = [&]
     {
@@ -146,17 +147,24 @@ RunResult run (Benched& timed, Benched& staged, const Case& c, const std::vector
     {
         fill();
 
+        auto& wholeProcessor = *processors[turn];
+        auto& stageProcessor = *processors[1 - turn];
+        turn = 1 - turn;
+        auto& amp = stageProcessor.amp();
+        auto* cab = stageProcessor.cabNode->getProcessor();
+        auto* speaker = stageProcessor.vexaNode->getProcessor();
+
         auto t0 = Clock::now();
-        timed.processBlock (hostBlock, midi);
+        wholeProcessor.processBlock (hostBlock, midi);
         t[whole] += secondsSince (t0);
 
         // The second processor's stages in the order of its audio block.
         t0 = Clock::now();
         juce::dsp::AudioBlock<float> block (stageBlock);
-        staged.skipGate.analyzeBlock (stageBlock.getArrayOfReadPointers(), channels, c.block);
-        staged.inputMeter.processWithTwin (block, staged.postGateMeter);
+        stageProcessor.skipGate.analyzeBlock (stageBlock.getArrayOfReadPointers(), channels, c.block);
+        stageProcessor.inputMeter.processWithTwin (block, stageProcessor.postGateMeter);
         // The input gate is on by default and gates every work channel.
-        staged.runGate (stageBlock, channels, c.block);
+        stageProcessor.runGate (stageBlock, channels, c.block);
         t[metersAndGate] += secondsSince (t0);
 
         t0 = Clock::now();
@@ -172,7 +180,7 @@ RunResult run (Benched& timed, Benched& staged, const Case& c, const std::vector
         t[speakerStage] += secondsSince (t0);
 
         t0 = Clock::now();
-        staged.outputMeter.process (block);
+        stageProcessor.outputMeter.process (block);
         t[metersAndGate] += secondsSince (t0);
     };
 
@@ -218,7 +226,7 @@ RunResult run (Benched& timed, Benched& staged, const Case& c, const std::vector
             } while (timed.amp().isCrossfading() && samples < wanted);
 
             // Lets the fade settle before the next one, untimed.
-            while (timed.amp().isCrossfading() || amp.isCrossfading())
+            while (timed.amp().isCrossfading() || staged.amp().isCrossfading())
             {
                 const auto before = t;
                 oneBlock();
