@@ -309,6 +309,8 @@ struct ConvolutionEngine::Builder
 ConvolutionEngine::ConvolutionEngine()
     : builder (std::make_unique<juce::SharedResourcePointer<Builder>>())
 {
+    for (auto& slot : retiredImpulseResponses)
+        slot.store (nullptr);
     (*builder)->thread.addTimeSliceClient (this);
 }
 
@@ -317,8 +319,9 @@ ConvolutionEngine::~ConvolutionEngine()
     // Waits for a build in progress.
     (*builder)->thread.removeTimeSliceClient (this);
 
-    for (auto* slot : { &pendingImpulseResponse, &unbuiltImpulseResponse, &builtImpulseResponse, &retiredImpulseResponse })
+    for (auto* slot : { &pendingImpulseResponse, &unbuiltImpulseResponse, &builtImpulseResponse })
         delete slot->exchange (nullptr);
+    collectRetired();
 }
 
 juce::AudioBuffer<float> ConvolutionEngine::effectiveResponse (const juce::AudioBuffer<float>& ir, double irSampleRate,
@@ -507,13 +510,23 @@ void ConvolutionEngine::loadImpulseResponse()
 
 void ConvolutionEngine::retire (std::unique_ptr<StoredImpulseResponse> stored)
 {
-    // Freed off the audio thread by the builder; only if one is still waiting there is it freed here.
-    delete retiredImpulseResponse.exchange (stored.release(), std::memory_order_acq_rel);
+    // At most two responses retire per fade of 50 ms and the builder empties the slots every 10 ms:
+    // only if all are still full is the response freed here.
+    for (auto& slot : retiredImpulseResponses)
+    {
+        StoredImpulseResponse* expected = nullptr;
+        if (slot.compare_exchange_strong (expected, stored.get(), std::memory_order_acq_rel))
+        {
+            stored.release();
+            return;
+        }
+    }
 }
 
 void ConvolutionEngine::collectRetired()
 {
-    delete retiredImpulseResponse.exchange (nullptr, std::memory_order_acq_rel);
+    for (auto& slot : retiredImpulseResponses)
+        delete slot.exchange (nullptr, std::memory_order_acq_rel);
 }
 
 int ConvolutionEngine::getCurrentResponseLength() const

@@ -140,8 +140,9 @@ private:
     std::atomic<StoredImpulseResponse*> unbuiltImpulseResponse { nullptr };
     // Built, waiting for the audio thread:
     std::atomic<StoredImpulseResponse*> builtImpulseResponse { nullptr };
-    // A response replaced on the audio thread waits here to be freed by the builder or a setter.
-    std::atomic<StoredImpulseResponse*> retiredImpulseResponse { nullptr };
+    // Responses replaced on the audio thread wait here to be freed by the builder: freeing one
+    // destroys its transform plans, which takes FFTW's planner lock.
+    std::array<std::atomic<StoredImpulseResponse*>, 4> retiredImpulseResponses {};
 
     int maximumBlockSize = 0;
     std::atomic<int> numLoads { 0 };
