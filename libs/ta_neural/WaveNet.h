@@ -34,6 +34,9 @@ public:
         fixedShapes = true;
 
         paddedChunk = roundUp (chunkSteps, width);
+        // History is moved back to the buffer start when a block would run past the end; the
+        // spare room makes that rare (one copy per `spare` samples).
+        const int spare = 2 * paddedChunk;
 
         const float* w = weights.data();
         int largestScratch = 0;
@@ -59,11 +62,6 @@ public:
                 Layer layer;
                 layer.dilation = s.dilations[li];
                 layer.history = layer.dilation * (k - 1);
-                // History is moved back to the buffer start when a block would run past the end.
-                // The spare room grows with the history so that the copy stays a small fraction
-                // of the work: a fixed spare made the long-dilation layers copy their whole
-                // history every few blocks (a few percent of the model's time in memmove).
-                const int spare = std::max (2 * paddedChunk, 4 * layer.history);
                 layer.stride = roundUp (layer.history + paddedChunk + spare, 16);
                 layer.buffer.assign (size_t (c) * size_t (layer.stride), 0.0f);
                 layer.position = layer.history;
