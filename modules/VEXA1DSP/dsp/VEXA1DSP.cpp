@@ -2,6 +2,8 @@
  #include <emmintrin.h>
 #endif
 
+#include <ta_neural/Simd.h>
+
 // The networks' activation: the order-9 polynomial tanh approximation.
 struct VEXA1MathsProvider
 {
@@ -199,9 +201,11 @@ struct SpeakerNetwork
         alignas (32) float first[width];
         for (int g = 0; g < groups; ++g)
         {
+            // The input's share (and the bias) does not wait for the previous sample's state, so
+            // only one multiply and one add of this layer are on the sample-to-sample chain.
             const auto o = g * lanes;
-            const auto sum = add (add (mul (load (inputWeights[0] + o), xs), mul (load (inputWeights[1] + o), ss)), load (inputBias + o));
-            store (first + o, tanh (sum));
+            const auto fromInput = add (mul (load (inputWeights[0] + o), xs), load (inputBias + o));
+            store (first + o, tanh (add (fromInput, mul (load (inputWeights[1] + o), ss))));
         }
 
         // Four running sums per group (inputs k, k + 4, k + 8, k + 12) keep the chain of dependent
@@ -227,11 +231,200 @@ struct SpeakerNetwork
     }
 };
 
+// One channel's recurrence constants and state, as the per-sample loops use them.
+struct SpeakerChannel
+{
+    const SpeakerNetwork& network;
+    float amount, rateRatio, b0, b1, a1;
+    float z, s;
+};
+
+// The same network and recurrence with AVX2 and FMA, for processors that have them (chosen at run
+// time; the plug-in itself stays on the x86-64 baseline). The whole cost is the latency of one
+// sample's chain (the state is an input of the next sample), so this version is laid out to keep
+// that chain short: the 16 neurons are two 8-wide vectors; the first layer's neurons are spread to
+// the hidden layer by in-register shuffles instead of a store and reloads; the output is summed
+// across the lanes in registers so that it, and the state, end up in every lane, ready to scale
+// the next sample's first layer without a broadcast. Only rounding differs from the 4-wide code.
+#if (defined (__x86_64__) || defined (__i386__)) && (defined (__GNUC__) || defined (__clang__))
+ #define VEXA1DSP_HAS_WIDE 1
+ #include <immintrin.h>
+
+ #if defined (__clang__)
+  #pragma clang attribute push (__attribute__ ((target ("avx2,fma"))), apply_to = function)
+ #else
+  #pragma GCC push_options
+  #pragma GCC target ("avx2,fma")
+ #endif
+
+namespace vexa1wide
+{
+// The whole sample's chain must be one piece of code for the processor to overlap its steps (and,
+// in processPair, the two channels), so every helper is inlined.
+#define VEXA1_WIDE_INLINE inline __attribute__ ((always_inline))
+
+using V = __m256;
+
+VEXA1_WIDE_INLINE V load (const float* p) noexcept { return _mm256_load_ps (p); }
+VEXA1_WIDE_INLINE V splat (float v) noexcept { return _mm256_set1_ps (v); }
+
+// math_approx::tanh<9> (same clamps, same rational function); the polynomials are regrouped so
+// that p and q are ready after three dependent steps each, and the division starts then.
+//   p = xc (pLow + x4 (pHigh + x4)),  q = qLow + x4 (qHigh + 45 x4)
+VEXA1_WIDE_INLINE V tanh (V x) noexcept
+{
+    const auto xc = _mm256_min_ps (_mm256_max_ps (x, splat (-6.3f)), splat (6.3f));
+    const auto x2 = _mm256_mul_ps (xc, xc);
+    const auto x4 = _mm256_mul_ps (x2, x2);
+    const auto pLow = _mm256_fmadd_ps (splat (4729725.0f), x2, splat (34459425.0f));
+    const auto pHigh = _mm256_fmadd_ps (splat (990.0f), x2, splat (135135.0f));
+    const auto qLow = _mm256_fmadd_ps (splat (16216200.0f), x2, splat (34459425.0f));
+    const auto qHigh = _mm256_fmadd_ps (splat (13860.0f), x2, splat (945945.0f));
+    const auto p = _mm256_fmadd_ps (_mm256_mul_ps (xc, x4), _mm256_add_ps (pHigh, x4), _mm256_mul_ps (xc, pLow));
+    const auto q = _mm256_fmadd_ps (x4, _mm256_fmadd_ps (splat (45.0f), x4, qHigh), qLow);
+    return _mm256_min_ps (_mm256_max_ps (_mm256_div_ps (p, q), splat (-1.0f)), splat (1.0f));
+}
+
+// Each of the four values of a 128-bit half, repeated in all eight lanes.
+VEXA1_WIDE_INLINE void spread (V halfInBoth, V* out) noexcept
+{
+    out[0] = _mm256_shuffle_ps (halfInBoth, halfInBoth, 0x00);
+    out[1] = _mm256_shuffle_ps (halfInBoth, halfInBoth, 0x55);
+    out[2] = _mm256_shuffle_ps (halfInBoth, halfInBoth, 0xaa);
+    out[3] = _mm256_shuffle_ps (halfInBoth, halfInBoth, 0xff);
+}
+
+// The hidden layer's pre-activations (with its bias), neurons 0-7 in `out0` and 8-15 in `out1`, from
+// the first layer's two vectors. Each group of four inputs is spread from one 128-bit half and used
+// at once for both output vectors, so the spread values need not live long (no spills); the
+// products are summed in pairs and then as a tree, so the longest chain of additions is short.
+VEXA1_WIDE_INLINE void hiddenLayer (const SpeakerNetwork& n, V h0, V h1, V& out0, V& out1) noexcept
+{
+    const V halves[4] = { _mm256_permute2f128_ps (h0, h0, 0x00), _mm256_permute2f128_ps (h0, h0, 0x11),
+                          _mm256_permute2f128_ps (h1, h1, 0x00), _mm256_permute2f128_ps (h1, h1, 0x11) };
+    V quads[2][4];
+    for (int g = 0; g < 4; ++g)
+    {
+        V in[4];
+        spread (halves[g], in);
+        const auto* w = n.hiddenWeights[4 * g];
+        for (int half = 0; half < 2; ++half)
+        {
+            const auto o = 8 * half;
+            const auto first = _mm256_fmadd_ps (load (w + o), in[0], _mm256_mul_ps (load (w + 16 + o), in[1]));
+            const auto second = _mm256_fmadd_ps (load (w + 32 + o), in[2], _mm256_mul_ps (load (w + 48 + o), in[3]));
+            quads[half][g] = _mm256_add_ps (first, second);
+        }
+    }
+    out0 = _mm256_add_ps (_mm256_add_ps (_mm256_add_ps (quads[0][0], quads[0][1]), load (n.hiddenBias)),
+                          _mm256_add_ps (quads[0][2], quads[0][3]));
+    out1 = _mm256_add_ps (_mm256_add_ps (_mm256_add_ps (quads[1][0], quads[1][1]), load (n.hiddenBias + 8)),
+                          _mm256_add_ps (quads[1][2], quads[1][3]));
+}
+
+struct Recurrence
+{
+    explicit Recurrence (SpeakerChannel& c) noexcept
+        : channel (c), n (c.network),
+          amount (splat (c.amount)), rateRatio (splat (c.rateRatio)), b0 (splat (c.b0)), b1 (splat (c.b1)),
+          a1 (splat (c.a1)), b0r (splat (c.b0 * c.rateRatio)), outputBias (splat (n.outputBias)),
+          z (splat (c.z)), s (splat (c.s))
+    {
+    }
+
+    ~Recurrence()
+    {
+        channel.s = _mm256_cvtss_f32 (s);
+        channel.z = _mm256_cvtss_f32 (z);
+    }
+
+    VEXA1_WIDE_INLINE float step (float xIn) noexcept
+    {
+        const auto x = splat (xIn);
+        // Neither the input's share of the first layer nor the state filter's memory waits for
+        // this sample's network: both are ready before the chain needs them.
+        const auto fromInput0 = _mm256_fmadd_ps (load (n.inputWeights[0]), x, load (n.inputBias));
+        const auto fromInput1 = _mm256_fmadd_ps (load (n.inputWeights[0] + 8), x, load (n.inputBias + 8));
+
+        const auto h0 = tanh (_mm256_fmadd_ps (load (n.inputWeights[1]), s, fromInput0));
+        const auto h1 = tanh (_mm256_fmadd_ps (load (n.inputWeights[1] + 8), s, fromInput1));
+
+        V pre0, pre1;
+        hiddenLayer (n, h0, h1, pre0, pre1);
+        const auto g0 = tanh (pre0);
+        const auto g1 = tanh (pre1);
+
+        // The output neuron without its bias, summed across the lanes into every lane.
+        auto t = _mm256_add_ps (_mm256_mul_ps (load (n.outputWeights), g0), _mm256_mul_ps (load (n.outputWeights + 8), g1));
+        t = _mm256_add_ps (t, _mm256_permute2f128_ps (t, t, 0x01));
+        t = _mm256_add_ps (t, _mm256_shuffle_ps (t, t, 0x4e));
+        t = _mm256_add_ps (t, _mm256_shuffle_ps (t, t, 0xb1));
+
+        // m = s + r y and s' = b0 m + z, with y = t + bias: s' = b0 r t + (b0 s + z + b0 r bias),
+        // whose second term does not wait for the network.
+        const auto sBefore = s;
+        const auto rest = _mm256_fmadd_ps (b0, sBefore, _mm256_fmadd_ps (b0r, outputBias, z));
+        s = _mm256_fmadd_ps (b0r, t, rest);
+        const auto m = _mm256_fmadd_ps (rateRatio, _mm256_add_ps (t, outputBias), sBefore);
+        z = _mm256_fnmadd_ps (a1, s, _mm256_mul_ps (b1, m));
+
+        return _mm256_cvtss_f32 (_mm256_fmadd_ps (amount, _mm256_sub_ps (s, x), x));
+    }
+
+    SpeakerChannel& channel;
+    const SpeakerNetwork& n;
+    const V amount, rateRatio, b0, b1, a1, b0r, outputBias;
+    V z, s;
+};
+
+void process (SpeakerChannel& c, float* samples, int numSamples) noexcept
+{
+    Recurrence r (c);
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = r.step (samples[i]);
+}
+
+// Two independent chains side by side: the processor overlaps them, so the pair costs little more
+// than one channel.
+void processPair (SpeakerChannel& a, float* aSamples, SpeakerChannel& b, float* bSamples, int numSamples) noexcept
+{
+    Recurrence ra (a), rb (b);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        aSamples[i] = ra.step (aSamples[i]);
+        bSamples[i] = rb.step (bSamples[i]);
+    }
+}
+#undef VEXA1_WIDE_INLINE
+} // namespace vexa1wide
+
+ #if defined (__clang__)
+  #pragma clang attribute pop
+ #else
+  #pragma GCC pop_options
+ #endif
+#else
+ #define VEXA1DSP_HAS_WIDE 0
+#endif
+
+// True when the processor runs the wide version (the neural engine's instruction-set cap, used by
+// tests and benchmarks to compare levels, applies here too).
+static bool vexa1UsesWideVectors() noexcept
+{
+   #if VEXA1DSP_HAS_WIDE
+    return ta_neural::activeInstructionSet() >= ta_neural::InstructionSet::avx2;
+   #else
+    return false;
+   #endif
+}
+
 struct VEXA1DSP::Impl
 {
     VEXA1Model model;
     SpeakerNetwork network;
     bool loaded = false;
+    // Decided when the stage is made or prepared, never in the audio loop.
+    bool wide = vexa1UsesWideVectors();
     float rateRatio = 1.0f;
     float state = 0.0f;
     std::atomic<float> amount { VEXA1DSP::defaultAmount };
@@ -308,6 +501,7 @@ void VEXA1DSP::setAmount (float amount)
 void VEXA1DSP::prepareToPlay (double sampleRate)
 {
     auto& d = *impl;
+    d.wide = vexa1UsesWideVectors();
     d.rateRatio = (float) (modelSampleRateHz / sampleRate);
     d.stateFilter.z = {};
     d.state = 0.0f;
@@ -326,34 +520,51 @@ void VEXA1DSP::prepareToPlay (double sampleRate)
 // processor overlap two independent recurrences.
 struct VEXA1DSP::Recurrence
 {
-    explicit Recurrence (Impl& implToUse) noexcept
-        : d (implToUse),
-          amount (d.amount.load (std::memory_order_relaxed)),
-          rateRatio (d.rateRatio),
-          b0 (d.stateFilter.b0), b1 (d.stateFilter.b1), a1 (d.stateFilter.a1),
-          z (d.stateFilter.z[1]),
-          s (d.state)
+    explicit Recurrence (SpeakerChannel& c) noexcept
+        : channel (c), network (c.network), amount (c.amount), rateRatio (c.rateRatio), b0 (c.b0), b1 (c.b1), a1 (c.a1),
+          z (c.z), s (c.s)
     {
     }
 
     ~Recurrence()
     {
-        d.state = s;
-        d.stateFilter.z[1] = z;
+        channel.s = s;
+        channel.z = z;
     }
 
     inline float step (float x) noexcept
     {
-        const auto y = d.network.forward (x, s);
+        const auto y = network.forward (x, s);
         const auto m = s + rateRatio * y;
         s = b0 * m + z;
         z = b1 * m - a1 * s;
         return x + amount * (s - x);
     }
 
-    Impl& d;
+    SpeakerChannel& channel;
+    const SpeakerNetwork& network;
     const float amount, rateRatio, b0, b1, a1;
     float z, s;
+};
+
+// The channel's constants and state for one block; the loops hand the state back when it ends.
+struct VEXA1DSP::BlockChannel : SpeakerChannel
+{
+    explicit BlockChannel (Impl& implToUse) noexcept
+        : SpeakerChannel { implToUse.network, implToUse.amount.load (std::memory_order_relaxed), implToUse.rateRatio,
+                           implToUse.stateFilter.b0, implToUse.stateFilter.b1, implToUse.stateFilter.a1,
+                           implToUse.stateFilter.z[1], implToUse.state },
+          d (implToUse)
+    {
+    }
+
+    ~BlockChannel()
+    {
+        d.state = s;
+        d.stateFilter.z[1] = z;
+    }
+
+    Impl& d;
 };
 
 void VEXA1DSP::process (float* samples, int numSamples)
@@ -361,9 +572,18 @@ void VEXA1DSP::process (float* samples, int numSamples)
     if (numSamples <= 0 || ! impl->loaded)
         return;
 
-    Recurrence channel (*impl);
+    BlockChannel channel (*impl);
+   #if VEXA1DSP_HAS_WIDE
+    if (impl->wide)
+    {
+        vexa1wide::process (channel, samples, numSamples);
+        return;
+    }
+   #endif
+
+    Recurrence r (channel);
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = channel.step (samples[i]);
+        samples[i] = r.step (samples[i]);
 }
 
 void VEXA1DSP::processPair (VEXA1DSP& first, float* firstSamples, VEXA1DSP& second, float* secondSamples, int numSamples)
@@ -378,11 +598,20 @@ void VEXA1DSP::processPair (VEXA1DSP& first, float* firstSamples, VEXA1DSP& seco
         return;
     }
 
-    Recurrence a (*first.impl), b (*second.impl);
+    BlockChannel a (*first.impl), b (*second.impl);
+   #if VEXA1DSP_HAS_WIDE
+    if (first.impl->wide && second.impl->wide)
+    {
+        vexa1wide::processPair (a, firstSamples, b, secondSamples, numSamples);
+        return;
+    }
+   #endif
+
+    Recurrence ra (a), rb (b);
     for (int i = 0; i < numSamples; ++i)
     {
-        firstSamples[i] = a.step (firstSamples[i]);
-        secondSamples[i] = b.step (secondSamples[i]);
+        firstSamples[i] = ra.step (firstSamples[i]);
+        secondSamples[i] = rb.step (secondSamples[i]);
     }
 }
 
