@@ -268,20 +268,22 @@ using V = __m256;
 VEXA1_WIDE_INLINE V load (const float* p) noexcept { return _mm256_load_ps (p); }
 VEXA1_WIDE_INLINE V splat (float v) noexcept { return _mm256_set1_ps (v); }
 
-// math_approx::tanh<9> (same clamps, same rational function); the polynomials are regrouped so
-// that p and q are ready after three dependent steps each, and the division starts then.
-//   p = xc (pLow + x4 (pHigh + x4)),  q = qLow + x4 (qHigh + 45 x4)
+// math_approx::tanh<9> (same clamps, same rational function), laid out for a short chain:
+//   p = xc (pLow + x4 (pHigh + x4)),  q = (qLow + x4 qHigh) + x4 (45 x4)
+// so p and q are both ready three steps after x4 and the division starts then; x2 comes from the
+// unclamped x (min (x^2, 6.3^2) is exactly xc^2, NaN included), so the input clamp is off the chain.
 VEXA1_WIDE_INLINE V tanh (V x) noexcept
 {
     const auto xc = _mm256_min_ps (_mm256_max_ps (x, splat (-6.3f)), splat (6.3f));
-    const auto x2 = _mm256_mul_ps (xc, xc);
+    const auto x2 = _mm256_min_ps (_mm256_mul_ps (x, x), splat (6.3f * 6.3f));
     const auto x4 = _mm256_mul_ps (x2, x2);
+    const auto x4Times45 = _mm256_mul_ps (x2, _mm256_mul_ps (splat (45.0f), x2));
     const auto pLow = _mm256_fmadd_ps (splat (4729725.0f), x2, splat (34459425.0f));
     const auto pHigh = _mm256_fmadd_ps (splat (990.0f), x2, splat (135135.0f));
     const auto qLow = _mm256_fmadd_ps (splat (16216200.0f), x2, splat (34459425.0f));
     const auto qHigh = _mm256_fmadd_ps (splat (13860.0f), x2, splat (945945.0f));
     const auto p = _mm256_fmadd_ps (_mm256_mul_ps (xc, x4), _mm256_add_ps (pHigh, x4), _mm256_mul_ps (xc, pLow));
-    const auto q = _mm256_fmadd_ps (x4, _mm256_fmadd_ps (splat (45.0f), x4, qHigh), qLow);
+    const auto q = _mm256_add_ps (_mm256_fmadd_ps (x4, qHigh, qLow), _mm256_mul_ps (x4, x4Times45));
     return _mm256_min_ps (_mm256_max_ps (_mm256_div_ps (p, q), splat (-1.0f)), splat (1.0f));
 }
 
@@ -296,39 +298,48 @@ VEXA1_WIDE_INLINE void spread (V halfInBoth, V* out) noexcept
 
 // The hidden layer's pre-activations (with its bias), neurons 0-7 in `out0` and 8-15 in `out1`, from
 // the first layer's two vectors. Each group of four inputs is spread from one 128-bit half and used
-// at once for both output vectors, so the spread values need not live long (no spills); the
-// products are summed in pairs and then as a tree, so the longest chain of additions is short.
+// at once for both output vectors, and the groups' sums are added as they come, so few values are
+// live at a time (a spill to memory would put a store and a reload on the chain); the products are
+// summed in pairs, so the longest chain of additions stays short.
 VEXA1_WIDE_INLINE void hiddenLayer (const SpeakerNetwork& n, V h0, V h1, V& out0, V& out1) noexcept
 {
-    const V halves[4] = { _mm256_permute2f128_ps (h0, h0, 0x00), _mm256_permute2f128_ps (h0, h0, 0x11),
-                          _mm256_permute2f128_ps (h1, h1, 0x00), _mm256_permute2f128_ps (h1, h1, 0x11) };
-    V quads[2][4];
+    V early[2], late[2];
     for (int g = 0; g < 4; ++g)
     {
+        const auto source = g < 2 ? h0 : h1;
         V in[4];
-        spread (halves[g], in);
+        spread (g % 2 == 0 ? _mm256_permute2f128_ps (source, source, 0x00) : _mm256_permute2f128_ps (source, source, 0x11), in);
         const auto* w = n.hiddenWeights[4 * g];
         for (int half = 0; half < 2; ++half)
         {
             const auto o = 8 * half;
-            const auto first = _mm256_fmadd_ps (load (w + o), in[0], _mm256_mul_ps (load (w + 16 + o), in[1]));
+            // The bias rides in the first group's spare multiply instead of a later addition.
+            const auto second0 = g == 0 ? _mm256_fmadd_ps (load (w + 16 + o), in[1], load (n.hiddenBias + o))
+                                        : _mm256_mul_ps (load (w + 16 + o), in[1]);
+            const auto first = _mm256_fmadd_ps (load (w + o), in[0], second0);
             const auto second = _mm256_fmadd_ps (load (w + 32 + o), in[2], _mm256_mul_ps (load (w + 48 + o), in[3]));
-            quads[half][g] = _mm256_add_ps (first, second);
+            const auto quad = _mm256_add_ps (first, second);
+            auto& sum = g < 2 ? early[half] : late[half];
+            sum = g % 2 == 0 ? quad : _mm256_add_ps (sum, quad);
         }
     }
-    out0 = _mm256_add_ps (_mm256_add_ps (_mm256_add_ps (quads[0][0], quads[0][1]), load (n.hiddenBias)),
-                          _mm256_add_ps (quads[0][2], quads[0][3]));
-    out1 = _mm256_add_ps (_mm256_add_ps (_mm256_add_ps (quads[1][0], quads[1][1]), load (n.hiddenBias + 8)),
-                          _mm256_add_ps (quads[1][2], quads[1][3]));
+    out0 = _mm256_add_ps (early[0], late[0]);
+    out1 = _mm256_add_ps (early[1], late[1]);
 }
 
+// The state after a sample is s = b0 r t + rest, where t is the network's output without its bias
+// and rest = b0 s_before + z + b0 r bias does not wait for the network. The next sample's first
+// layer needs w s + (its input's share) = (w b0 r) t + (w rest + its input's share): with the state
+// carried as t and rest, one fused multiply-add separates one sample's network from the next one's.
 struct Recurrence
 {
     explicit Recurrence (SpeakerChannel& c) noexcept
         : channel (c), n (c.network),
-          amount (splat (c.amount)), rateRatio (splat (c.rateRatio)), b0 (splat (c.b0)), b1 (splat (c.b1)),
-          a1 (splat (c.a1)), b0r (splat (c.b0 * c.rateRatio)), outputBias (splat (n.outputBias)),
-          z (splat (c.z)), s (splat (c.s))
+          amount (splat (c.amount)), rateRatio (splat (c.rateRatio)), b1 (splat (c.b1)), a1 (splat (c.a1)),
+          b0 (splat (c.b0)), b0r (splat (c.b0 * c.rateRatio)), outputBias (splat (n.outputBias)),
+          stateWeights0 (load (n.inputWeights[1])), stateWeights1 (load (n.inputWeights[1] + 8)),
+          scaledStateWeights0 (_mm256_mul_ps (stateWeights0, b0r)), scaledStateWeights1 (_mm256_mul_ps (stateWeights1, b0r)),
+          z (splat (c.z)), s (splat (c.s)), t (splat (0.0f)), rest (s)
     {
     }
 
@@ -341,13 +352,14 @@ struct Recurrence
     VEXA1_WIDE_INLINE float step (float xIn) noexcept
     {
         const auto x = splat (xIn);
-        // Neither the input's share of the first layer nor the state filter's memory waits for
-        // this sample's network: both are ready before the chain needs them.
+        // Everything but the previous network's output is ready before the chain needs it.
         const auto fromInput0 = _mm256_fmadd_ps (load (n.inputWeights[0]), x, load (n.inputBias));
         const auto fromInput1 = _mm256_fmadd_ps (load (n.inputWeights[0] + 8), x, load (n.inputBias + 8));
+        const auto ready0 = _mm256_fmadd_ps (stateWeights0, rest, fromInput0);
+        const auto ready1 = _mm256_fmadd_ps (stateWeights1, rest, fromInput1);
 
-        const auto h0 = tanh (_mm256_fmadd_ps (load (n.inputWeights[1]), s, fromInput0));
-        const auto h1 = tanh (_mm256_fmadd_ps (load (n.inputWeights[1] + 8), s, fromInput1));
+        const auto h0 = tanh (_mm256_fmadd_ps (scaledStateWeights0, t, ready0));
+        const auto h1 = tanh (_mm256_fmadd_ps (scaledStateWeights1, t, ready1));
 
         V pre0, pre1;
         hiddenLayer (n, h0, h1, pre0, pre1);
@@ -355,15 +367,14 @@ struct Recurrence
         const auto g1 = tanh (pre1);
 
         // The output neuron without its bias, summed across the lanes into every lane.
-        auto t = _mm256_add_ps (_mm256_mul_ps (load (n.outputWeights), g0), _mm256_mul_ps (load (n.outputWeights + 8), g1));
-        t = _mm256_add_ps (t, _mm256_permute2f128_ps (t, t, 0x01));
-        t = _mm256_add_ps (t, _mm256_shuffle_ps (t, t, 0x4e));
-        t = _mm256_add_ps (t, _mm256_shuffle_ps (t, t, 0xb1));
+        auto sum = _mm256_add_ps (_mm256_mul_ps (load (n.outputWeights), g0), _mm256_mul_ps (load (n.outputWeights + 8), g1));
+        sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (sum, sum, 0x01));
+        sum = _mm256_add_ps (sum, _mm256_shuffle_ps (sum, sum, 0x4e));
+        t = _mm256_add_ps (sum, _mm256_shuffle_ps (sum, sum, 0xb1));
 
-        // m = s + r y and s' = b0 m + z, with y = t + bias: s' = b0 r t + (b0 s + z + b0 r bias),
-        // whose second term does not wait for the network.
+        // m = s + r y, s' = b0 m + z, z' = b1 m - a1 s' (y = t + bias), off the chain.
         const auto sBefore = s;
-        const auto rest = _mm256_fmadd_ps (b0, sBefore, _mm256_fmadd_ps (b0r, outputBias, z));
+        rest = _mm256_fmadd_ps (b0, sBefore, _mm256_fmadd_ps (b0r, outputBias, z));
         s = _mm256_fmadd_ps (b0r, t, rest);
         const auto m = _mm256_fmadd_ps (rateRatio, _mm256_add_ps (t, outputBias), sBefore);
         z = _mm256_fnmadd_ps (a1, s, _mm256_mul_ps (b1, m));
@@ -373,8 +384,9 @@ struct Recurrence
 
     SpeakerChannel& channel;
     const SpeakerNetwork& n;
-    const V amount, rateRatio, b0, b1, a1, b0r, outputBias;
-    V z, s;
+    const V amount, rateRatio, b1, a1, b0, b0r, outputBias;
+    const V stateWeights0, stateWeights1, scaledStateWeights0, scaledStateWeights1;
+    V z, s, t, rest;
 };
 
 void process (SpeakerChannel& c, float* samples, int numSamples) noexcept
