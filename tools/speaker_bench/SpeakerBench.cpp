@@ -6,7 +6,7 @@
 // The network is a per-sample recurrence, so its cost is the latency of one sample's chain; the
 // rows show the bare network (one channel, and two channels interleaved) and the whole module as
 // the processor calls it (gains, bypass checks). Each row is run several times and the median is
-// printed. Pin it to one core with taskset.
+// printed, with the fastest run. Pin it to one core with taskset.
 
 #include <Torvane_core/Torvane_core.h>
 #include <GuitarPluck.h>
@@ -83,12 +83,15 @@ int main (int argc, char** argv)
     const auto driven = drivenPhrase (rate, 10.0f);
 
     std::printf ("speaker stage at %.0f Hz, %d-sample blocks, %d runs of %.1f s (medians)\n", rate, block, runs, seconds);
-    std::printf ("%-26s %12s %12s\n", "row", "ns/sample", "% of a core");
+    std::printf ("%-26s %12s %12s %12s\n", "row", "ns/sample", "% of a core", "fastest run");
 
+    // The fastest run is what the code costs when no other program disturbs it; the median is what
+    // to expect on a busy machine.
     const auto report = [&] (const char* name, std::vector<double> ns)
     {
+        const auto fastest = *std::min_element (ns.begin(), ns.end());
         const auto m = median (std::move (ns));
-        std::printf ("%-26s %12.2f %12.3f\n", name, m, 100.0 * m * 1.0e-9 * rate);
+        std::printf ("%-26s %12.2f %12.3f %12.2f\n", name, m, 100.0 * m * 1.0e-9 * rate, fastest);
         std::fflush (stdout);
     };
 

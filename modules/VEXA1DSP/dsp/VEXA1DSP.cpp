@@ -128,6 +128,14 @@ struct SpeakerNetwork
     alignas (32) float outputWeights[width] {};
     float outputBias = 0.0f;
 
+    // The hidden layer's weights for the 8-wide version, which repeats each first-layer value within
+    // its 128-bit half only (one in-lane shuffle: [h(k) x4 | h(k + 4) x4] from each vector). For the
+    // outputs 4j to 4j + 3 and spread value v = 4 (input vector) + k, the low half holds the weights
+    // from neuron 8 (v / 4) + k and the high half those from neuron 8 (v / 4) + k + 4; the two
+    // halves are added at the end. The bias sits in the low half of its own row.
+    alignas (32) float spreadHiddenWeights[4][8][8] {};
+    alignas (32) float spreadHiddenBias[4][8] {};
+
     void copyFrom (const VEXA1Model& model) noexcept
     {
         const auto& first = model.get<0>();
@@ -146,6 +154,21 @@ struct SpeakerNetwork
                 hiddenWeights[k][j] = second.getWeight (j, k);
         }
         outputBias = last.getBias (0);
+
+        for (int j = 0; j < 4; ++j)
+        {
+            for (int v = 0; v < 8; ++v)
+            {
+                const auto low = 8 * (v / 4) + v % 4;
+                for (int o = 0; o < 4; ++o)
+                {
+                    spreadHiddenWeights[j][v][o] = hiddenWeights[low][4 * j + o];
+                    spreadHiddenWeights[j][v][4 + o] = hiddenWeights[low + 4][4 * j + o];
+                }
+            }
+            for (int o = 0; o < 4; ++o)
+                spreadHiddenBias[j][o] = hiddenBias[4 * j + o];
+        }
     }
 
    #if defined (__SSE2__) || defined (_M_X64)
@@ -268,63 +291,51 @@ using V = __m256;
 VEXA1_WIDE_INLINE V load (const float* p) noexcept { return _mm256_load_ps (p); }
 VEXA1_WIDE_INLINE V splat (float v) noexcept { return _mm256_set1_ps (v); }
 
-// math_approx::tanh<9> (same clamps, same rational function), laid out for a short chain:
-//   p = xc (pLow + x4 (pHigh + x4)),  q = (qLow + x4 qHigh) + x4 (45 x4)
-// so p and q are both ready three steps after x4 and the division starts then; x2 comes from the
-// unclamped x (min (x^2, 6.3^2) is exactly xc^2, NaN included), so the input clamp is off the chain.
+// math_approx::tanh<9> (same clamps, same rational function), its polynomials in x^2 grouped as
+//   p = xc (pLow + x4 (pHigh + x4)),  q = qLow + x4 (qHigh + 45 x4)
+// with pLow, pHigh, qLow and qHigh all computed from x2 at once. A variant with two steps less on
+// the chain but four more operations measured slower: with two full networks per sample the
+// processor's schedulers fill up, so operations count as much as latency here. x2 comes from the
+// unclamped x (min (x^2, 6.3^2) is exactly xc^2, NaN included), which takes the input clamp off the
+// chain for one operation.
 VEXA1_WIDE_INLINE V tanh (V x) noexcept
 {
     const auto xc = _mm256_min_ps (_mm256_max_ps (x, splat (-6.3f)), splat (6.3f));
     const auto x2 = _mm256_min_ps (_mm256_mul_ps (x, x), splat (6.3f * 6.3f));
     const auto x4 = _mm256_mul_ps (x2, x2);
-    const auto x4Times45 = _mm256_mul_ps (x2, _mm256_mul_ps (splat (45.0f), x2));
     const auto pLow = _mm256_fmadd_ps (splat (4729725.0f), x2, splat (34459425.0f));
     const auto pHigh = _mm256_fmadd_ps (splat (990.0f), x2, splat (135135.0f));
     const auto qLow = _mm256_fmadd_ps (splat (16216200.0f), x2, splat (34459425.0f));
     const auto qHigh = _mm256_fmadd_ps (splat (13860.0f), x2, splat (945945.0f));
-    const auto p = _mm256_fmadd_ps (_mm256_mul_ps (xc, x4), _mm256_add_ps (pHigh, x4), _mm256_mul_ps (xc, pLow));
-    const auto q = _mm256_add_ps (_mm256_fmadd_ps (x4, qHigh, qLow), _mm256_mul_ps (x4, x4Times45));
+    const auto p = _mm256_mul_ps (xc, _mm256_fmadd_ps (x4, _mm256_add_ps (pHigh, x4), pLow));
+    const auto q = _mm256_fmadd_ps (x4, _mm256_fmadd_ps (splat (45.0f), x4, qHigh), qLow);
     return _mm256_min_ps (_mm256_max_ps (_mm256_div_ps (p, q), splat (-1.0f)), splat (1.0f));
 }
 
-// Each of the four values of a 128-bit half, repeated in all eight lanes.
-VEXA1_WIDE_INLINE void spread (V halfInBoth, V* out) noexcept
-{
-    out[0] = _mm256_shuffle_ps (halfInBoth, halfInBoth, 0x00);
-    out[1] = _mm256_shuffle_ps (halfInBoth, halfInBoth, 0x55);
-    out[2] = _mm256_shuffle_ps (halfInBoth, halfInBoth, 0xaa);
-    out[3] = _mm256_shuffle_ps (halfInBoth, halfInBoth, 0xff);
-}
-
 // The hidden layer's pre-activations (with its bias), neurons 0-7 in `out0` and 8-15 in `out1`, from
-// the first layer's two vectors. Each group of four inputs is spread from one 128-bit half and used
-// at once for both output vectors, and the groups' sums are added as they come, so few values are
-// live at a time (a spill to memory would put a store and a reload on the chain); the products are
-// summed in pairs, so the longest chain of additions stays short.
+// the first layer's two vectors. Each first-layer value is repeated within its 128-bit half only
+// (eight in-lane shuffles instead of sixteen full broadcasts and their cross-lane moves); the weights
+// are laid out to match (SpeakerNetwork::spreadHiddenWeights), and each group of four outputs adds
+// its two halves at the end. Products are summed in pairs, then as a tree, so the chain stays short.
 VEXA1_WIDE_INLINE void hiddenLayer (const SpeakerNetwork& n, V h0, V h1, V& out0, V& out1) noexcept
 {
-    V early[2], late[2];
-    for (int g = 0; g < 4; ++g)
+    const V in[8] = { _mm256_shuffle_ps (h0, h0, 0x00), _mm256_shuffle_ps (h0, h0, 0x55),
+                      _mm256_shuffle_ps (h0, h0, 0xaa), _mm256_shuffle_ps (h0, h0, 0xff),
+                      _mm256_shuffle_ps (h1, h1, 0x00), _mm256_shuffle_ps (h1, h1, 0x55),
+                      _mm256_shuffle_ps (h1, h1, 0xaa), _mm256_shuffle_ps (h1, h1, 0xff) };
+    V groups[4];
+    for (int j = 0; j < 4; ++j)
     {
-        const auto source = g < 2 ? h0 : h1;
-        V in[4];
-        spread (g % 2 == 0 ? _mm256_permute2f128_ps (source, source, 0x00) : _mm256_permute2f128_ps (source, source, 0x11), in);
-        const auto* w = n.hiddenWeights[4 * g];
-        for (int half = 0; half < 2; ++half)
-        {
-            const auto o = 8 * half;
-            // The bias rides in the first group's spare multiply instead of a later addition.
-            const auto second0 = g == 0 ? _mm256_fmadd_ps (load (w + 16 + o), in[1], load (n.hiddenBias + o))
-                                        : _mm256_mul_ps (load (w + 16 + o), in[1]);
-            const auto first = _mm256_fmadd_ps (load (w + o), in[0], second0);
-            const auto second = _mm256_fmadd_ps (load (w + 32 + o), in[2], _mm256_mul_ps (load (w + 48 + o), in[3]));
-            const auto quad = _mm256_add_ps (first, second);
-            auto& sum = g < 2 ? early[half] : late[half];
-            sum = g % 2 == 0 ? quad : _mm256_add_ps (sum, quad);
-        }
+        const auto& w = n.spreadHiddenWeights[j];
+        const auto p01 = _mm256_fmadd_ps (load (w[0]), in[0], _mm256_fmadd_ps (load (w[1]), in[1], load (n.spreadHiddenBias[j])));
+        const auto p23 = _mm256_fmadd_ps (load (w[2]), in[2], _mm256_mul_ps (load (w[3]), in[3]));
+        const auto p45 = _mm256_fmadd_ps (load (w[4]), in[4], _mm256_mul_ps (load (w[5]), in[5]));
+        const auto p67 = _mm256_fmadd_ps (load (w[6]), in[6], _mm256_mul_ps (load (w[7]), in[7]));
+        groups[j] = _mm256_add_ps (_mm256_add_ps (p01, p23), _mm256_add_ps (p45, p67));
     }
-    out0 = _mm256_add_ps (early[0], late[0]);
-    out1 = _mm256_add_ps (early[1], late[1]);
+    // Low halves of groups (0, 1) and (2, 3) plus their high halves.
+    out0 = _mm256_add_ps (_mm256_permute2f128_ps (groups[0], groups[1], 0x20), _mm256_permute2f128_ps (groups[0], groups[1], 0x31));
+    out1 = _mm256_add_ps (_mm256_permute2f128_ps (groups[2], groups[3], 0x20), _mm256_permute2f128_ps (groups[2], groups[3], 0x31));
 }
 
 // The state after a sample is s = b0 r t + rest, where t is the network's output without its bias
