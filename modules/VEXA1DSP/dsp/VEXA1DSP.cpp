@@ -260,6 +260,9 @@ struct SpeakerChannel
     const SpeakerNetwork& network;
     float amount, rateRatio, b0, b1, a1;
     float z, s;
+    // The wide version's split of the state (see vexa1wide::Recurrence), kept from block to block
+    // so that its output does not depend on where the blocks end; both are 0 after a reset.
+    float networkOutput, stateRest;
 };
 
 // The same network and recurrence with AVX2 and FMA, for processors that have them (chosen at run
@@ -350,7 +353,7 @@ struct Recurrence
           b0 (splat (c.b0)), b0r (splat (c.b0 * c.rateRatio)), outputBias (splat (n.outputBias)),
           stateWeights0 (load (n.inputWeights[1])), stateWeights1 (load (n.inputWeights[1] + 8)),
           scaledStateWeights0 (_mm256_mul_ps (stateWeights0, b0r)), scaledStateWeights1 (_mm256_mul_ps (stateWeights1, b0r)),
-          z (splat (c.z)), s (splat (c.s)), t (splat (0.0f)), rest (s)
+          z (splat (c.z)), s (splat (c.s)), t (splat (c.networkOutput)), rest (splat (c.stateRest))
     {
     }
 
@@ -358,6 +361,8 @@ struct Recurrence
     {
         channel.s = _mm256_cvtss_f32 (s);
         channel.z = _mm256_cvtss_f32 (z);
+        channel.networkOutput = _mm256_cvtss_f32 (t);
+        channel.stateRest = _mm256_cvtss_f32 (rest);
     }
 
     VEXA1_WIDE_INLINE float step (float xIn) noexcept
@@ -450,6 +455,7 @@ struct VEXA1DSP::Impl
     bool wide = vexa1UsesWideVectors();
     float rateRatio = 1.0f;
     float state = 0.0f;
+    float networkOutput = 0.0f, stateRest = 0.0f;
     std::atomic<float> amount { VEXA1DSP::defaultAmount };
 
     // First-order low-pass on the state: y = b0 x + z, z = b1 x - a1 y.
@@ -528,6 +534,8 @@ void VEXA1DSP::prepareToPlay (double sampleRate)
     d.rateRatio = (float) (modelSampleRateHz / sampleRate);
     d.stateFilter.z = {};
     d.state = 0.0f;
+    d.networkOutput = 0.0f;
+    d.stateRest = 0.0f;
 
     // Bilinear transform, pre-warped at the cut-off, of the prototype 1 / (s / wc + 1).
     const double wc = juce::MathConstants<double>::twoPi * stateCutoffOfSampleRate * sampleRate;
@@ -576,7 +584,7 @@ struct VEXA1DSP::BlockChannel : SpeakerChannel
     explicit BlockChannel (Impl& implToUse) noexcept
         : SpeakerChannel { implToUse.network, implToUse.amount.load (std::memory_order_relaxed), implToUse.rateRatio,
                            implToUse.stateFilter.b0, implToUse.stateFilter.b1, implToUse.stateFilter.a1,
-                           implToUse.stateFilter.z[1], implToUse.state },
+                           implToUse.stateFilter.z[1], implToUse.state, implToUse.networkOutput, implToUse.stateRest },
           d (implToUse)
     {
     }
@@ -585,6 +593,8 @@ struct VEXA1DSP::BlockChannel : SpeakerChannel
     {
         d.state = s;
         d.stateFilter.z[1] = z;
+        d.networkOutput = networkOutput;
+        d.stateRest = stateRest;
     }
 
     Impl& d;
@@ -642,4 +652,6 @@ void VEXA1DSP::reset()
 {
     impl->stateFilter.z = {};
     impl->state = 0.0f;
+    impl->networkOutput = 0.0f;
+    impl->stateRest = 0.0f;
 }
