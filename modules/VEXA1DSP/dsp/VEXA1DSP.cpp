@@ -301,6 +301,23 @@ VEXA1_WIDE_INLINE V splat (float v) noexcept { return _mm256_set1_ps (v); }
 // processor's schedulers fill up, so operations count as much as latency here. x2 comes from the
 // unclamped x (min (x^2, 6.3^2) is exactly xc^2, NaN included), which takes the input clamp off the
 // chain for one operation.
+// `scale` tanh (x), with `limit` = |scale|: scaling xc before the polynomial and clamping to
+// +-|scale| (the same as scaling the clamped tanh, whatever the sign) takes the output layer's
+// multiply off the chain.
+VEXA1_WIDE_INLINE V scaledTanh (V x, V scale, V limit) noexcept
+{
+    const auto xc = _mm256_min_ps (_mm256_max_ps (x, splat (-6.3f)), splat (6.3f));
+    const auto x2 = _mm256_min_ps (_mm256_mul_ps (x, x), splat (6.3f * 6.3f));
+    const auto x4 = _mm256_mul_ps (x2, x2);
+    const auto pLow = _mm256_fmadd_ps (splat (4729725.0f), x2, splat (34459425.0f));
+    const auto pHigh = _mm256_fmadd_ps (splat (990.0f), x2, splat (135135.0f));
+    const auto qLow = _mm256_fmadd_ps (splat (16216200.0f), x2, splat (34459425.0f));
+    const auto qHigh = _mm256_fmadd_ps (splat (13860.0f), x2, splat (945945.0f));
+    const auto p = _mm256_mul_ps (_mm256_mul_ps (scale, xc), _mm256_fmadd_ps (x4, _mm256_add_ps (pHigh, x4), pLow));
+    const auto q = _mm256_fmadd_ps (x4, _mm256_fmadd_ps (splat (45.0f), x4, qHigh), qLow);
+    return _mm256_min_ps (_mm256_max_ps (_mm256_div_ps (p, q), _mm256_sub_ps (splat (0.0f), limit)), limit);
+}
+
 VEXA1_WIDE_INLINE V tanh (V x) noexcept
 {
     const auto xc = _mm256_min_ps (_mm256_max_ps (x, splat (-6.3f)), splat (6.3f));
@@ -353,6 +370,8 @@ struct Recurrence
           b0 (splat (c.b0)), b0r (splat (c.b0 * c.rateRatio)), outputBias (splat (n.outputBias)),
           stateWeights0 (load (n.inputWeights[1])), stateWeights1 (load (n.inputWeights[1] + 8)),
           scaledStateWeights0 (_mm256_mul_ps (stateWeights0, b0r)), scaledStateWeights1 (_mm256_mul_ps (stateWeights1, b0r)),
+          outputWeights0 (load (n.outputWeights)), outputWeights1 (load (n.outputWeights + 8)),
+          outputLimits0 (_mm256_andnot_ps (splat (-0.0f), outputWeights0)), outputLimits1 (_mm256_andnot_ps (splat (-0.0f), outputWeights1)),
           z (splat (c.z)), s (splat (c.s)), t (splat (c.networkOutput)), rest (splat (c.stateRest))
     {
     }
@@ -379,11 +398,11 @@ struct Recurrence
 
         V pre0, pre1;
         hiddenLayer (n, h0, h1, pre0, pre1);
-        const auto g0 = tanh (pre0);
-        const auto g1 = tanh (pre1);
+        const auto weighted0 = scaledTanh (pre0, outputWeights0, outputLimits0);
+        const auto weighted1 = scaledTanh (pre1, outputWeights1, outputLimits1);
 
         // The output neuron without its bias, summed across the lanes into every lane.
-        auto sum = _mm256_add_ps (_mm256_mul_ps (load (n.outputWeights), g0), _mm256_mul_ps (load (n.outputWeights + 8), g1));
+        auto sum = _mm256_add_ps (weighted0, weighted1);
         sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (sum, sum, 0x01));
         sum = _mm256_add_ps (sum, _mm256_shuffle_ps (sum, sum, 0x4e));
         t = _mm256_add_ps (sum, _mm256_shuffle_ps (sum, sum, 0xb1));
@@ -402,6 +421,7 @@ struct Recurrence
     const SpeakerNetwork& n;
     const V amount, rateRatio, b1, a1, b0, b0r, outputBias;
     const V stateWeights0, stateWeights1, scaledStateWeights0, scaledStateWeights1;
+    const V outputWeights0, outputWeights1, outputLimits0, outputLimits1;
     V z, s, t, rest;
 };
 
