@@ -1,8 +1,10 @@
 // Cost of the speaker-dynamics stage with the embedded network, in nanoseconds per sample (per
 // sample frame for two channels) and as a share of one core at the given rate.
 //
-//   speaker_bench [seconds-per-run] [runs] [rate] [block]
+//   speaker_bench [seconds-per-run] [runs] [rate] [block] [sse2]
 //
+// "sse2" caps the instruction set (as the neural engine's benchmarks do) to time the baseline
+// version that processors without AVX2 and FMA run.
 // The network is a per-sample recurrence, so its cost is the latency of one sample's chain; the
 // rows show the bare network (one channel, and two channels interleaved) and the whole module as
 // the processor calls it (gains, bypass checks). Each row is run several times and the median is
@@ -10,6 +12,7 @@
 
 #include <Torvane_core/Torvane_core.h>
 #include <GuitarPluck.h>
+#include <ta_neural/Simd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,6 +78,8 @@ int main (int argc, char** argv)
     const int runs = argc > 2 ? std::max (1, std::atoi (argv[2])) : 5;
     const double rate = argc > 3 ? std::atof (argv[3]) : 48000.0;
     const int block = argc > 4 ? std::max (1, std::atoi (argv[4])) : 128;
+    if (argc > 5 && juce::String (argv[5]) == "sse2")
+        ta_neural::setInstructionSetLimit (ta_neural::InstructionSet::sse2);
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::ScopedNoDenormals noDenormals;
@@ -82,7 +87,8 @@ int main (int argc, char** argv)
     const auto raw = drivenPhrase (rate, 1.0f);
     const auto driven = drivenPhrase (rate, 10.0f);
 
-    std::printf ("speaker stage at %.0f Hz, %d-sample blocks, %d runs of %.1f s (medians)\n", rate, block, runs, seconds);
+    std::printf ("speaker stage at %.0f Hz, %d-sample blocks, %d runs of %.1f s (medians), %s\n", rate, block, runs, seconds,
+                 ta_neural::instructionSetName (ta_neural::activeInstructionSet()));
     std::printf ("%-26s %12s %12s %12s\n", "row", "ns/sample", "% of a core", "fastest run");
 
     // The fastest run is what the code costs when no other program disturbs it; the median is what
