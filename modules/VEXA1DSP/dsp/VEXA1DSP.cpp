@@ -294,16 +294,15 @@ using V = __m256;
 VEXA1_WIDE_INLINE V load (const float* p) noexcept { return _mm256_load_ps (p); }
 VEXA1_WIDE_INLINE V splat (float v) noexcept { return _mm256_set1_ps (v); }
 
-// math_approx::tanh<9> (same clamps, same rational function), its polynomials in x^2 grouped as
+// scale * math_approx::tanh<9> (x): the same clamps and rational function, its polynomials in x^2
+// grouped as
 //   p = xc (pLow + x4 (pHigh + x4)),  q = qLow + x4 (qHigh + 45 x4)
 // with pLow, pHigh, qLow and qHigh all computed from x2 at once. A variant with two steps less on
 // the chain but four more operations measured slower: with two full networks per sample the
 // processor's schedulers fill up, so operations count as much as latency here. x2 comes from the
 // unclamped x (min (x^2, 6.3^2) is exactly xc^2, NaN included), which takes the input clamp off the
-// chain for one operation.
-// `scale` tanh (x), with `limit` = |scale|: scaling xc before the polynomial and clamping to
-// +-|scale| (the same as scaling the clamped tanh, whatever the sign) takes the output layer's
-// multiply off the chain.
+// chain. Scaling xc before the polynomial and clamping to +-|scale| (`limit`) is the same as scaling
+// the clamped tanh, whatever the sign, and takes the output layer's multiply off the chain.
 VEXA1_WIDE_INLINE V scaledTanh (V x, V scale, V limit) noexcept
 {
     const auto xc = _mm256_min_ps (_mm256_max_ps (x, splat (-6.3f)), splat (6.3f));
@@ -318,18 +317,10 @@ VEXA1_WIDE_INLINE V scaledTanh (V x, V scale, V limit) noexcept
     return _mm256_min_ps (_mm256_max_ps (_mm256_div_ps (p, q), _mm256_sub_ps (splat (0.0f), limit)), limit);
 }
 
+// (The compiler drops the multiply by one.)
 VEXA1_WIDE_INLINE V tanh (V x) noexcept
 {
-    const auto xc = _mm256_min_ps (_mm256_max_ps (x, splat (-6.3f)), splat (6.3f));
-    const auto x2 = _mm256_min_ps (_mm256_mul_ps (x, x), splat (6.3f * 6.3f));
-    const auto x4 = _mm256_mul_ps (x2, x2);
-    const auto pLow = _mm256_fmadd_ps (splat (4729725.0f), x2, splat (34459425.0f));
-    const auto pHigh = _mm256_fmadd_ps (splat (990.0f), x2, splat (135135.0f));
-    const auto qLow = _mm256_fmadd_ps (splat (16216200.0f), x2, splat (34459425.0f));
-    const auto qHigh = _mm256_fmadd_ps (splat (13860.0f), x2, splat (945945.0f));
-    const auto p = _mm256_mul_ps (xc, _mm256_fmadd_ps (x4, _mm256_add_ps (pHigh, x4), pLow));
-    const auto q = _mm256_fmadd_ps (x4, _mm256_fmadd_ps (splat (45.0f), x4, qHigh), qLow);
-    return _mm256_min_ps (_mm256_max_ps (_mm256_div_ps (p, q), splat (-1.0f)), splat (1.0f));
+    return scaledTanh (x, splat (1.0f), splat (1.0f));
 }
 
 // The hidden layer's pre-activations (with its bias), neurons 0-7 in `out0` and 8-15 in `out1`, from
