@@ -1,10 +1,14 @@
 // Real-time factor of the whole amp module (trims, soft clipper, resampling, model, equalisers,
 // crossfades) with the product's embedded models: CPU time over audio time, on one core.
 //
-//   amp_bench [seconds-per-case]
+//   amp_bench [seconds-per-case] [runs] [only the cases whose row contains this, e.g. "48000 128 mono"]
+//
+// With several runs each case is run that many times and the medians are printed (a shared machine
+// slows single runs unevenly). Pin it to one core with taskset.
 
 #include <Hollow450Config.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -140,7 +144,10 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const double seconds = argc > 1 ? std::atof (argv[1]) : 3.0;
+    const int runs = argc > 2 ? juce::jmax (1, std::atoi (argv[2])) : 1;
+    const juce::String only = argc > 3 ? juce::String (argv[3]) : juce::String();
 
+    if (only.isEmpty())
     {
         Rig rig;
         if (rig.amp->getModelsManager().getContainers().size() != 8)
@@ -162,10 +169,27 @@ int main (int argc, char** argv)
             for (int channels : { 1, 2 })
                 for (bool fast : { false, true })
                 {
-                    const auto [steady, fade] = run ({ rate, block, channels, fast }, seconds);
+                    char label[64];
+                    std::snprintf (label, sizeof (label), "%-8.0f %-6d %-7s %-8s", rate, block, channels == 1 ? "mono" : "stereo",
+                                   fast ? "lighter" : "full");
+                    if (only.isNotEmpty() && ! juce::String (label).contains (only))
+                        continue;
+
+                    std::vector<double> steadies, fades;
+                    for (int r = 0; r < runs; ++r)
+                    {
+                        const auto [steady, fade] = run ({ rate, block, channels, fast }, seconds);
+                        steadies.push_back (steady);
+                        fades.push_back (fade);
+                    }
+                    const auto median = [] (std::vector<double> v)
+                    {
+                        std::sort (v.begin(), v.end());
+                        return v[v.size() / 2];
+                    };
+                    const auto steady = median (steadies), fade = median (fades);
                     const auto fadeText = fade < 0.0 ? juce::String ("n/a") : juce::String (fade, 4);
-                    std::printf ("%-8.0f %-6d %-7s %-8s %12.4f %14s\n", rate, block, channels == 1 ? "mono" : "stereo",
-                                 fast ? "lighter" : "full", steady, fadeText.toRawUTF8());
+                    std::printf ("%s %12.4f %14s\n", label, steady, fadeText.toRawUTF8());
                     std::fflush (stdout);
                 }
     return 0;
