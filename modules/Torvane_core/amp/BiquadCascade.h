@@ -53,45 +53,75 @@ struct BiquadCascade
         }
     }
 
-private:
-    template <int NumSections>
-    static void run (const Section* section, State* state, float* samples, int numSamples) noexcept
+    /** Two cascades with a per-sample stage between them, in one pass: x runs through the NumA
+        sections of a, then middle (x, sampleIndex), then the NumB sections of b (either count may
+        be 0). Each section and the middle stage do exactly what they would do in passes of their
+        own, so the output is bit for bit the same; in one pass the processor overlaps the
+        recursions of the cascades and of the middle stage, which one after the other each wait on
+        their own previous sample.
+    */
+    template <int NumA, int NumB, typename Middle>
+    static void runFused (const Section* a, State* stateA, const Section* b, State* stateB,
+                          float* samples, int numSamples, Middle&& middle) noexcept
     {
-        float v1[NumSections], v2[NumSections];
-        for (int k = 0; k < NumSections; ++k)
+        if (numSamples <= 0)
+            return;
+
+        // Local copies: stores to samples could otherwise alias coefficients and states, which
+        // would then be reloaded and stored again for every sample.
+        constexpr int total = NumA + NumB;
+        Section c[total > 0 ? total : 1];
+        float v1[total > 0 ? total : 1], v2[total > 0 ? total : 1];
+        for (int k = 0; k < total; ++k)
         {
-            v1[k] = state[k].v1;
-            v2[k] = state[k].v2;
+            c[k] = k < NumA ? a[k] : b[k - NumA];
+            const auto& st = k < NumA ? stateA[k] : stateB[k - NumA];
+            v1[k] = st.v1;
+            v2[k] = st.v2;
         }
 
         for (int i = 0; i < numSamples; ++i)
         {
             auto x = samples[i];
-            for (int k = 0; k < NumSections; ++k)
-            {
-                const auto& c = section[k];
-                const auto y = (x * c.b0) + v1[k];
-                if (c.secondOrder)
-                {
-                    v1[k] = (x * c.b1) - (y * c.a1) + v2[k];
-                    v2[k] = (x * c.b2) - (y * c.a2);
-                }
-                else
-                {
-                    v1[k] = (x * c.b1) - (y * c.a1);
-                }
-                x = y;
-            }
+            for (int k = 0; k < NumA; ++k)
+                x = tick (c[k], v1[k], v2[k], x);
+            x = middle (x, i);
+            for (int k = NumA; k < total; ++k)
+                x = tick (c[k], v1[k], v2[k], x);
             samples[i] = x;
         }
 
-        for (int k = 0; k < NumSections; ++k)
+        for (int k = 0; k < total; ++k)
         {
             juce::dsp::util::snapToZero (v1[k]);
             juce::dsp::util::snapToZero (v2[k]);
-            state[k].v1 = v1[k];
-            state[k].v2 = v2[k];
+            auto& st = k < NumA ? stateA[k] : stateB[k - NumA];
+            st.v1 = v1[k];
+            st.v2 = v2[k];
         }
+    }
+
+private:
+    // One sample through one section: the framework's transposed direct form II, operation for operation.
+    static float tick (const Section& c, float& v1, float& v2, float x) noexcept
+    {
+        const auto y = (x * c.b0) + v1;
+        if (c.secondOrder)
+        {
+            v1 = (x * c.b1) - (y * c.a1) + v2;
+            v2 = (x * c.b2) - (y * c.a2);
+        }
+        else
+        {
+            v1 = (x * c.b1) - (y * c.a1);
+        }
+        return y;
+    }
+
+    template <int NumSections>
+    static void run (const Section* section, State* state, float* samples, int numSamples) noexcept
+    {
+        runFused<NumSections, 0> (section, state, nullptr, nullptr, samples, numSamples, [] (float x, int) { return x; });
     }
 };
 } // namespace TarvikAudio
