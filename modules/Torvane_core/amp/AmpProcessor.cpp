@@ -268,11 +268,7 @@ void AmpProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSamp
     const float outputTrim = outputTrimDb != 0.0f ? decibelsToGain (outputTrimDb) : 1.0f;
 
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch, startSample);
-        for (int i = 0; i < numSamples; ++i)
-            data[i] = SoftClipper::processSample (data[i] * inputTrim) * outputTrim;
-    }
+        SoftClipper::processBlock (buffer.getWritePointer (ch, startSample), numSamples, inputTrim, outputTrim);
 
     juce::dsp::AudioBlock<float> hostBlock (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) startSample, (size_t) numSamples);
     auto up = resampler.processSamplesUp (hostBlock);
@@ -395,7 +391,7 @@ bool AmpProcessor::runEngineChain (ModelContainer* container, AmpModelState* sta
         using Cascade = TarvikAudio::BiquadCascade;
         auto* aaStates = antiAliasing.getStates (ch);
         if (postEqOn && fuseAntiAliasing)
-            Cascade::runFused<5, antiAliasingSections> (eqSections.data(), postEq.getStates(), antiAliasing.getSections(), aaStates, data, n, middle);
+            Cascade::runFusedVector<5, antiAliasingSections> (eqSections.data(), postEq.getStates(), antiAliasing.getSections(), aaStates, data, n, middle);
         else if (postEqOn)
             Cascade::runFused<5, 0> (eqSections.data(), postEq.getStates(), nullptr, nullptr, data, n, middle);
         else if (fuseAntiAliasing)

@@ -132,9 +132,13 @@ public:
 private:
     void fillRamp (int numSamples) noexcept
     {
+        // A local copy steps the ramp in registers: stepped in place, every store into the buffer
+        // could overwrite the ramp's own fields, which would then be reloaded for every sample.
+        auto ramp = crossfadeRamp;
         const auto n = (size_t) juce::jlimit (0, (int) rampBuffer.size(), numSamples);
         for (size_t i = 0; i < n; ++i)
-            rampBuffer[i] = crossfadeRamp.getNextValue();
+            rampBuffer[i] = ramp.getNextValue();
+        crossfadeRamp = ramp;
     }
 };
 
