@@ -359,7 +359,7 @@ TEST (BiquadCascade, VectorWavefrontMatchesTheSampleBySampleCascadeBitForBit)
     size_t start = 0;
     for (int b = 0; start < signal.size(); ++b)
     {
-        const int n = (int) std::min ((size_t) lengths[b % std::size (lengths)], signal.size() - start);
+        const int n = (int) std::min ((size_t) lengths[(size_t) b % std::size (lengths)], signal.size() - start);
         const auto middleOf = [&gains] (Path& path)
         {
             return [&gains, &path] (float x, int i) { return path.highPass.processSample (0, x) * gains[(size_t) i]; };

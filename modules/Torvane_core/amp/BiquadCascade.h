@@ -77,8 +77,9 @@ struct BiquadCascade
         // Local copies: stores to samples could otherwise alias coefficients and states, which
         // would then be reloaded and stored again for every sample.
         constexpr int total = NumA + NumB;
-        Section c[total > 0 ? total : 1];
-        float v1[total > 0 ? total : 1], v2[total > 0 ? total : 1];
+        constexpr size_t slots = total > 0 ? (size_t) total : 1;
+        Section c[slots];
+        float v1[slots], v2[slots];
         for (int k = 0; k < total; ++k)
         {
             c[k] = k < NumA ? a[k] : b[k - NumA];
@@ -123,7 +124,6 @@ struct BiquadCascade
                                 float* samples, int numSamples, Middle&& middle) noexcept
     {
        #if TARVIK_BIQUAD_CASCADE_SSE2
-        constexpr int total = NumA + NumB;
         bool allSecondOrder = true;
         for (int k = 0; k < NumA; ++k)
             allSecondOrder = allSecondOrder && a[k].secondOrder;
@@ -153,17 +153,18 @@ private:
         static constexpr int numVectors = (total + 3) / 4;
         // Lane of the last section of a, whose output goes through the middle stage into lane NumA.
         static constexpr int handOverVector = (NumA - 1) / 4, handOverLane = (NumA - 1) % 4;
-        static constexpr int middleVector = NumA / 4, middleLane = NumA % 4;
+        static constexpr int middleVector = NumA / 4;
         static constexpr int outputVector = (total - 1) / 4, outputLane = (total - 1) % 4;
+        static constexpr size_t vectors = (size_t) numVectors, lanes = vectors * 4;
 
-        __m128 b0[numVectors], b1[numVectors], b2[numVectors], a1[numVectors], a2[numVectors];
-        __m128 v1[numVectors], v2[numVectors], y[numVectors];
-        __m128i laneIndex[numVectors];
+        __m128 b0[vectors], b1[vectors], b2[vectors], a1[vectors], a2[vectors];
+        __m128 v1[vectors], v2[vectors], y[vectors];
+        __m128i laneIndex[vectors];
 
         Wavefront (const Section* a, const State* stateA, const Section* b, const State* stateB) noexcept
         {
             // Lanes past the last section keep zero coefficients and states and are never read.
-            alignas (16) float c[5][numVectors * 4] {}, s[2][numVectors * 4] {};
+            alignas (16) float c[5][lanes] {}, s[2][lanes] {};
             for (int k = 0; k < total; ++k)
             {
                 const auto& section = k < NumA ? a[k] : b[k - NumA];
@@ -201,7 +202,7 @@ private:
         template <bool masked, typename Middle>
         float step (float input, int s, int numSamples, Middle& middle) noexcept
         {
-            __m128 x[numVectors];
+            __m128 x[vectors];
             x[0] = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (y[0]), 4)), _mm_set_ss (input));
             for (int v = 1; v < numVectors; ++v)
                 x[v] = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (y[v]), 4)),
@@ -215,7 +216,7 @@ private:
                 x[middleVector] = _mm_or_ps (_mm_and_ps (only, _mm_set1_ps (m)), _mm_andnot_ps (only, x[middleVector]));
             }
 
-            __m128 valid[numVectors];
+            __m128 valid[vectors];
             if constexpr (masked)
             {
                 // Lane k has a sample at step s when 0 <= s - k < numSamples.
@@ -264,7 +265,7 @@ private:
 
         void store (State* stateA, State* stateB) const noexcept
         {
-            alignas (16) float s[2][numVectors * 4];
+            alignas (16) float s[2][lanes];
             for (int v = 0; v < numVectors; ++v)
             {
                 _mm_store_ps (s[0] + 4 * v, v1[v]);
