@@ -130,8 +130,11 @@ Figures run (const Case& c, double secondsPerCase)
         steadyTime += std::chrono::duration<double> (Clock::now() - t0).count();
 
         // The model's input at its own rate: the host block's samples, each twice (near enough
-        // for timing, and the same level).
-        const int m = juce::jmin (rig.amp->getResampler().getModelSampleCount(), modelInput.getNumSamples());
+        // for timing, and the same level; the same at 96 kHz, where only the samples' order differs).
+        // At the model rate the block passes through unconverted and the resampler counts nothing.
+        const auto& resampler = rig.amp->getResampler();
+        const int produced = resampler.getHostRate() == resampler.getModelRate() ? c.block : resampler.getModelSampleCount();
+        const int m = juce::jmin (produced, modelInput.getNumSamples());
         if (container == nullptr || m <= 0)
             continue;
         for (int ch = 0; ch < c.channels; ++ch)
