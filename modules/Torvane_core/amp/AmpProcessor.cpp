@@ -165,11 +165,12 @@ AmpModelState* AmpProcessor::findState (ModelContainer* container) noexcept
 
 AmpProcessor::CachedModel AmpProcessor::lookUp (const juce::Identifier& id, int slot) noexcept
 {
+    auto& crossfader = modelsManager.getCrossfader();
     auto& cached = cachedModels[(size_t) slot];
-    if (cached.id != id || id.isNull())
+    if (cached.id != id || id.isNull() || cached.preparation != crossfader.preparations)
     {
-        auto* container = modelsManager.getCrossfader().findContainer (id);
-        cached = { id, container, findState (container) };
+        auto* container = crossfader.findContainer (id);
+        cached = { id, container, findState (container), crossfader.preparations };
     }
     return cached;
 }

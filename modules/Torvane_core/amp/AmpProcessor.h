@@ -77,11 +77,13 @@ private:
         juce::Identifier id;
         ModelContainer* container = nullptr;
         AmpModelState* state = nullptr;
+        juce::uint32 preparation = 0;
     };
     // The container and state of id, remembered in one of two slots (0: playing model, 1: incoming
     // one): a block would otherwise search the container map by identifier text every time.
     CachedModel lookUp (const juce::Identifier& id, int slot) noexcept;
-    // Containers can be rebuilt or dropped by a preparation; the slots are emptied then.
+    // Containers can be rebuilt or dropped by a preparation; the slots are emptied then (and a slot
+    // filled before the models manager's last preparation is looked up again).
     void forgetCachedModels() noexcept;
     void reportMissingModel();
     // Builds and warms every model for the model-rate spec unless they already serve it; a

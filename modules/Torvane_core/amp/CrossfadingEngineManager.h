@@ -35,10 +35,14 @@ public:
     double crossfadeSeconds = 0.005;
     bool isCrossfading = false;
     double sampleRate = 0.0;
+    // Counts preparations: containers are rebuilt, and those that fail dropped, after each, so
+    // whoever keeps container addresses between blocks knows when to look them up again.
+    juce::uint32 preparations = 0;
 
     /** Sizes the ramp for newSampleRate and blocks of up to maximumBlockSize. Allocates. */
     void prepare (double newSampleRate, int maximumBlockSize)
     {
+        ++preparations;
         sampleRate = newSampleRate;
         rampBuffer.assign ((size_t) juce::jmax (0, maximumBlockSize), 0.0f);
         crossfadeRamp.reset ((int) std::floor (sampleRate * crossfadeSeconds));
