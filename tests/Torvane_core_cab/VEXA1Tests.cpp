@@ -2,6 +2,7 @@
 #include "CabTestHelpers.h"
 
 #include <nlohmann/json.hpp>
+#include <ta_neural/Simd.h>
 
 using namespace cabtest;
 
@@ -419,6 +420,64 @@ TEST_F (VEXA1ProcessorWithNetwork, TenSecondsOfFullScaleNoiseStayFiniteAndBounde
         // Driven 20 dB into a follower limited near 6, mixed 0.6 dry / 0.4 wet, then -17.2 dB.
         EXPECT_LT (peak, 2.0f) << rate;
     }
+}
+
+// The stage has a baseline version and a wide one (AVX2 with FMA) picked at run time; the neural
+// engine's instruction-set cap selects the baseline on any processor.
+TEST_F (VEXA1ProcessorWithNetwork, BaselineAndWideVersionsAgreeAndPairsMatchSingleChannels)
+{
+    struct CapGuard
+    {
+        ~CapGuard() { ta_neural::setInstructionSetLimit (ta_neural::InstructionSet::avx512); }
+    } restoreCap;
+
+    constexpr double rate = 48000.0;
+    constexpr int numSamples = 9600;
+    auto left = ta::test::pluckedString (110.0, rate, numSamples, 0.8f);
+    for (auto& v : left)
+        v *= 10.0f; // the product's +20 dB drive
+    std::vector<float> right (left.size());
+    for (size_t i = 0; i < left.size(); ++i)
+        right[i] = -0.7f * left[i];
+    const auto expectedLeft = referenceRecurrence (net, left, rate, 0.4);
+    const auto expectedRight = referenceRecurrence (net, right, rate, 0.4);
+
+    std::vector<std::vector<float>> results;
+    for (const auto cap : { ta_neural::InstructionSet::sse2, ta_neural::InstructionSet::avx512 })
+    {
+        ta_neural::setInstructionSetLimit (cap);
+        const juce::String text (doc.dump());
+        VEXA1DSP singleLeft (text), singleRight (text), pairLeft (text), pairRight (text);
+        for (auto* dsp : { &singleLeft, &singleRight, &pairLeft, &pairRight })
+            dsp->prepareToPlay (rate);
+
+        const auto outLeft = run (singleLeft, left, 128);
+        const auto outRight = run (singleRight, right, 128);
+        auto pairedLeft = left, pairedRight = right;
+        for (int start = 0; start < numSamples; start += 100)
+            VEXA1DSP::processPair (pairLeft, pairedLeft.data() + start, pairRight, pairedRight.data() + start,
+                                   std::min (100, numSamples - start));
+
+        // Interleaving two channels, in blocks of another size, changes nothing in either version.
+        EXPECT_EQ (pairedLeft, outLeft) << (int) cap;
+        EXPECT_EQ (pairedRight, outRight) << (int) cap;
+
+        for (size_t i = 0; i < outLeft.size(); ++i)
+        {
+            ASSERT_NEAR (outLeft[i], expectedLeft[i], 1.0e-3) << (int) cap << " sample " << i;
+            ASSERT_NEAR (outRight[i], expectedRight[i], 1.0e-3) << (int) cap << " sample " << i;
+        }
+        results.push_back (outLeft);
+    }
+
+    // The two versions differ by float rounding only (another summation order, fused multiply-adds).
+    double difference = 0.0, signal = 0.0;
+    for (size_t i = 0; i < results[0].size(); ++i)
+    {
+        difference += std::pow ((double) results[0][i] - results[1][i], 2.0);
+        signal += std::pow ((double) results[0][i], 2.0);
+    }
+    EXPECT_LT (10.0 * std::log10 ((difference + 1.0e-30) / signal), -100.0);
 }
 
 TEST_F (VEXA1ProcessorWithNetwork, MonoBlockLeavesTheRightChannelsStateAlone)

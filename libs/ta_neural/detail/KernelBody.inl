@@ -161,6 +161,22 @@ TA_NEURAL_INLINE void layerTile (const LayerArgs& a, int t)
     constexpr int zs = W * TT; // scratch row stride
     const float* wp = a.convWeights;
     float* z = a.scratch;
+    // Plain locals: the stores below may alias the argument struct as far as the compiler knows,
+    // so it would otherwise reload each field on every row.
+    const float* const in = a.in;
+    const ptrdiff_t inStride = a.inStride;
+    const ptrdiff_t dilation = a.dilation;
+    const float* const cond = a.cond;
+    const ptrdiff_t condStride = a.condStride;
+    float* const head = a.head;
+    const ptrdiff_t headStride = a.headStride;
+    // The product's activation straight from the accumulators when one output block covers all
+    // rows: no store and reload of the sums through the scratch. With more blocks GCC hoists the
+    // activation's constants out of the block loop into registers and spills accumulators in
+    // the tap loop, which costs more than the round trip saves (measured on the 8-channel model).
+    // Decided at compile time so that other shapes do not even carry the code.
+    constexpr bool oneBlock = CT > 0 && CT <= OB;
+    const bool fusedFastTanh = oneBlock && ! a.gated && a.activation == Activation::fastTanh;
 
     for (int ob = 0; ob < czPadded; ob += OB)
     {
@@ -181,7 +197,7 @@ TA_NEURAL_INLINE void layerTile (const LayerArgs& a, int t)
             T c[size_t (TT)];
             TA_NEURAL_UNROLL
             for (int tt = 0; tt < TT; ++tt)
-                c[tt] = V::ld (a.cond + j * a.condStride + t + tt * W);
+                c[tt] = V::ld (cond + j * condStride + t + tt * W);
             TA_NEURAL_UNROLL
             for (int o = 0; o < OB; ++o)
             {
@@ -196,9 +212,9 @@ TA_NEURAL_INLINE void layerTile (const LayerArgs& a, int t)
         // Taps stay a loop (one body per tap keeps the code in the instruction cache and stops the
         // compiler from hoisting every input load); input channels unroll as far as the instruction
         // set's registers allow (TA_NEURAL_UNROLL_INPUTS).
-        const float* src = a.in + t - static_cast<ptrdiff_t> (a.dilation) * (K - 1);
+        const float* src = in + t - dilation * (K - 1);
         TA_NEURAL_NO_UNROLL
-        for (int k = 0; k < K; ++k, src += a.dilation)
+        for (int k = 0; k < K; ++k, src += dilation)
         {
             TA_NEURAL_UNROLL_INPUTS
             for (int i = 0; i < C; ++i)
@@ -206,7 +222,7 @@ TA_NEURAL_INLINE void layerTile (const LayerArgs& a, int t)
                 T h[size_t (TT)];
                 TA_NEURAL_UNROLL
                 for (int tt = 0; tt < TT; ++tt)
-                    h[tt] = V::ld (src + i * a.inStride + tt * W);
+                    h[tt] = V::ld (src + i * inStride + tt * W);
                 TA_NEURAL_UNROLL
                 for (int o = 0; o < OB; ++o)
                 {
@@ -219,6 +235,25 @@ TA_NEURAL_INLINE void layerTile (const LayerArgs& a, int t)
             }
         }
 
+        if (oneBlock && fusedFastTanh)
+        {
+            TA_NEURAL_UNROLL
+            for (int o = 0; o < OB; ++o)
+            {
+                if (ob + o >= C)
+                    break;
+                float* headRow = head + (ob + o) * headStride + t;
+                TA_NEURAL_UNROLL
+                for (int tt = 0; tt < TT; ++tt)
+                {
+                    const T act = vfastTanh (acc[o][tt]);
+                    V::st (headRow + tt * W, V::add (V::ld (headRow + tt * W), act));
+                    V::st (z + (ob + o) * zs + tt * W, act);
+                }
+            }
+            continue;
+        }
+
         TA_NEURAL_UNROLL
         for (int o = 0; o < OB; ++o)
         {
@@ -228,13 +263,16 @@ TA_NEURAL_INLINE void layerTile (const LayerArgs& a, int t)
         }
     }
 
-    activateTile (a, t, C, zs, TT);
+    if (! (oneBlock && fusedFastTanh))
+        activateTile (a, t, C, zs, TT);
 
-    if (a.out == nullptr)
+    float* const out = a.out;
+    if (out == nullptr)
         return;
 
     // 1x1 with bias and the residual: out = in + b + W1 * act
     const float* ow = a.oneByOneWeights;
+    const ptrdiff_t outStride = a.outStride;
     const int cPadded = (C + OB - 1) / OB * OB;
 
     for (int ob = 0; ob < cPadded; ob += OB)
@@ -247,7 +285,7 @@ TA_NEURAL_INLINE void layerTile (const LayerArgs& a, int t)
             const T b = weight (ow, o);
             TA_NEURAL_UNROLL
             for (int tt = 0; tt < TT; ++tt)
-                acc[o][tt] = (ob + o < C) ? V::add (b, V::ld (a.in + (ob + o) * a.inStride + t + tt * W)) : b;
+                acc[o][tt] = (ob + o < C) ? V::add (b, V::ld (in + (ob + o) * inStride + t + tt * W)) : b;
         }
         ow += OB * R;
 
@@ -276,7 +314,7 @@ TA_NEURAL_INLINE void layerTile (const LayerArgs& a, int t)
                 break;
             TA_NEURAL_UNROLL
             for (int tt = 0; tt < TT; ++tt)
-                V::st (a.out + (ob + o) * a.outStride + t + tt * W, acc[o][tt]);
+                V::st (out + (ob + o) * outStride + t + tt * W, acc[o][tt]);
         }
     }
 }

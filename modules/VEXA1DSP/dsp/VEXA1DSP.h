@@ -35,6 +35,7 @@ public:
 private:
     struct Impl;
     struct Recurrence;
+    struct BlockChannel;
     std::unique_ptr<Impl> impl;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VEXA1DSP)
