@@ -11,6 +11,14 @@
 // up to |x| ~ 0.77.
 
 #include <cstddef>
+#include <type_traits>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <xmmintrin.h>
+ #define CHOWDSP_SOFT_CLIPPER_SSE 1
+#else
+ #define CHOWDSP_SOFT_CLIPPER_SSE 0
+#endif
 
 namespace chowdsp
 {
@@ -40,19 +48,53 @@ public:
 
     static void processBlock (T* data, int numSamples) noexcept { processBlock (data, data, numSamples); }
 
+    // In place, with a gain before and after: data[i] = outputGain * processSample (data[i] * inputGain),
+    // the same operations in the same order for every sample, four samples per instruction where
+    // the processor has vector registers (the compiler does not vectorise the clamp by itself).
+    static void processBlock (T* data, int numSamples, T inputGain, T outputGain) noexcept
+    {
+        int i = 0;
+       #if CHOWDSP_SOFT_CLIPPER_SSE
+        if constexpr (std::is_same_v<T, float>)
+        {
+            const auto mul = [] (__m128 a, __m128 b) { return _mm_mul_ps (a, b); };
+            const __m128 in = _mm_set1_ps (inputGain), out = _mm_set1_ps (outputGain);
+            const __m128 scaleIn = _mm_set1_ps (inputScale), scaleOut = _mm_set1_ps (outputScale);
+            const __m128 lower = _mm_set1_ps (T (-1)), upper = _mm_set1_ps (T (1)), deg = _mm_set1_ps (T (degree));
+
+            for (; i + 4 <= numSamples; i += 4)
+            {
+                __m128 u = _mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (data + i), in), scaleIn);
+                // max and min return their second operand for a NaN, which keeps it, as the comparisons above do.
+                u = _mm_min_ps (upper, _mm_max_ps (lower, u));
+                const __m128 y = _mm_mul_ps (scaleOut, _mm_sub_ps (u, _mm_div_ps (power<degree> (u, mul), deg)));
+                _mm_storeu_ps (data + i, _mm_mul_ps (y, out));
+            }
+        }
+       #endif
+        for (; i < numSamples; ++i)
+            data[i] = processSample (data[i] * inputGain) * outputGain;
+    }
+
 private:
     template <int n>
     static constexpr T power (T x) noexcept
+    {
+        return power<n> (x, [] (T a, T b) { return a * b; });
+    }
+
+    template <int n, typename V, typename Mul>
+    static constexpr V power (V x, Mul mul) noexcept
     {
         if constexpr (n == 1)
             return x;
         else if constexpr (n % 2 == 0)
         {
-            const T h = power<n / 2> (x);
-            return h * h;
+            const V h = power<n / 2> (x, mul);
+            return mul (h, h);
         }
         else
-            return x * power<n - 1> (x);
+            return mul (x, power<n - 1> (x, mul));
     }
 };
 

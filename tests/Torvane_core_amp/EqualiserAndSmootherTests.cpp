@@ -296,6 +296,89 @@ TEST (SoftClipper, DocumentedCurve)
     EXPECT_FLOAT_EQ (Clipper::processSample (-2.0f), -1.0f);
 }
 
+// The block form with trims runs four samples per vector instruction; every sample must come out
+// as the one-sample curve between the same trims would give it, whatever the block length (the
+// tail after the last whole group of four included), for signals inside, at and past the knee.
+TEST (SoftClipper, BlockWithTrimsMatchesTheSampleCurveBitForBit)
+{
+    using Clipper = chowdsp::SoftClipper<15, float>;
+    struct Trims { float in, out; };
+    const auto loud = ta::test::pluckedString (147.0, 48000.0, 700, 1.0f);
+
+    for (const auto trims : { Trims { 1.0f, 1.0f }, Trims { 1.9952623f, 0.8912509f }, Trims { 0.0f, 1.0f } })
+        for (int length : { 1, 3, 4, 37, 700 })
+        {
+            std::vector<float> ours (loud.begin(), loud.begin() + length);
+            Clipper::processBlock (ours.data(), length, trims.in, trims.out);
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (ours[(size_t) i], Clipper::processSample (loud[(size_t) i] * trims.in) * trims.out)
+                    << "length " << length << ", sample " << i << ", trims " << trims.in << " / " << trims.out;
+        }
+}
+
+// The amp runs its output equaliser, high-pass, gains and the anti-aliasing filter in one pass
+// whose biquads run side by side in vector lanes; that pass must give what the cascades run one
+// sample at a time give, bit for bit, for every block length (shorter and longer than the
+// cascade's nine sections), with the middle stage seeing the right sample indices and its own state.
+TEST (BiquadCascade, VectorWavefrontMatchesTheSampleBySampleCascadeBitForBit)
+{
+    using Cascade = TarvikAudio::BiquadCascade;
+    const double rate = 96000.0;
+
+    MultibandEQ<5> eq;
+    eq.prepare ({ rate, 512, 1 });
+    const float bands[5][3] = { { 83.0f, 0.52f, 0.4f }, { 290.0f, 3.0f, 0.38f }, { 650.0f, -4.0f, 0.41f },
+                                { 2613.0f, 6.0f, 1.27f }, { 4500.0f, -0.29f, 0.79f } };
+    for (int b = 0; b < 5; ++b)
+        eq.setFilterState (b, FilterType::peak, bands[b][0], bands[b][2], bands[b][1]);
+    std::array<Cascade::Section, 5> eqSections;
+    eq.getSections (eqSections);
+
+    TarvikAudio::AntiAliasingFilter<false> antiAliasing;
+    antiAliasing.prepare (21168.0f, rate, 8, 1);
+    ASSERT_EQ (antiAliasing.getNumSections(), 4);
+
+    std::vector<float> gains (512);
+    for (size_t i = 0; i < gains.size(); ++i)
+        gains[i] = 0.5f + 0.001f * (float) i;
+
+    struct Path
+    {
+        std::array<Cascade::State, 5> eq {};
+        std::array<Cascade::State, 4> aa {};
+        TarvikAudio::ContainerHighPass highPass;
+    };
+    Path scalar, vector;
+    scalar.highPass.setup (rate, 1.0f, 0.7071f);
+    vector.highPass.setup (rate, 1.0f, 0.7071f);
+
+    auto signal = ta::test::pluckedString (110.0, rate, 20000, 0.8f);
+    auto ours = signal, theirs = signal;
+    const int lengths[] = { 1, 3, 8, 9, 10, 37, 256, 512 };
+
+    size_t start = 0;
+    for (int b = 0; start < signal.size(); ++b)
+    {
+        const int n = (int) std::min ((size_t) lengths[(size_t) b % std::size (lengths)], signal.size() - start);
+        const auto middleOf = [&gains] (Path& path)
+        {
+            return [&gains, &path] (float x, int i) { return path.highPass.processSample (0, x) * gains[(size_t) i]; };
+        };
+        Cascade::runFused<5, 4> (eqSections.data(), scalar.eq.data(), antiAliasing.getSections(), scalar.aa.data(),
+                                 theirs.data() + start, n, middleOf (scalar));
+        Cascade::runFusedVector<5, 4> (eqSections.data(), vector.eq.data(), antiAliasing.getSections(), vector.aa.data(),
+                                       ours.data() + start, n, middleOf (vector));
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (ours[start + (size_t) i], theirs[start + (size_t) i]) << "block " << b << " of " << n << ", sample " << i;
+        start += (size_t) n;
+    }
+
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_TRUE (vector.eq[k].v1 == scalar.eq[k].v1 && vector.eq[k].v2 == scalar.eq[k].v2) << "band " << k;
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_TRUE (vector.aa[k].v1 == scalar.aa[k].v1 && vector.aa[k].v2 == scalar.aa[k].v2) << "section " << k;
+}
+
 // The equaliser runs all bands per sample; its output must stay bit for bit that of the
 // framework's filters run band after band, across blocks and across a settings change that keeps
 // the filter state, down into the range where states are flushed to zero.

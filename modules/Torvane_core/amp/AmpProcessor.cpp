@@ -57,6 +57,7 @@ void AmpProcessor::prepareModule (double sampleRate, int maximumBlockSize)
 
     config->hostSampleRate = sampleRate;
     preparedBlockSize = juce::jmax (0, maximumBlockSize);
+    forgetCachedModels();
 
     const int modelBlock = resampler.prepareToPlay (preparedBlockSize, sampleRate, config->modelSampleRate, 2);
     juce::dsp::ProcessSpec modelSpec { config->modelSampleRate, (juce::uint32) modelBlock, 2 };
@@ -76,8 +77,6 @@ void AmpProcessor::prepareModule (double sampleRate, int maximumBlockSize)
         state->reset (knob);
     }
 
-    softClipperScratch.assign ((size_t) preparedBlockSize, 0.0f);
-
     reportMissingModel();
 }
 
@@ -86,6 +85,7 @@ void AmpProcessor::prepareModelsAhead (double sampleRate, int maximumBlockSize)
     if (config == nullptr || ! (sampleRate > 0.0))
         return;
 
+    forgetCachedModels();
     const int hostBlockSize = juce::jmax (0, maximumBlockSize);
     const int modelBlock = resampler.prepareToPlay (hostBlockSize, sampleRate, config->modelSampleRate, 2);
 
@@ -127,6 +127,7 @@ void AmpProcessor::reset()
     if (config == nullptr)
         return;
 
+    forgetCachedModels();
     const float knob = config->knobValue.load();
     modelsManager.getCrossfader().resetTo (config->getCurrentModelId());
     modelsManager.warmUpKnobValue.store (knob);
@@ -160,6 +161,23 @@ AmpModelState* AmpProcessor::findState (ModelContainer* container) noexcept
 {
     auto it = modelStates.find (container);
     return it != modelStates.end() ? it->second.get() : nullptr;
+}
+
+AmpProcessor::CachedModel AmpProcessor::lookUp (const juce::Identifier& id, int slot) noexcept
+{
+    auto& crossfader = modelsManager.getCrossfader();
+    auto& cached = cachedModels[(size_t) slot];
+    if (cached.id != id || id.isNull() || cached.preparation != crossfader.preparations)
+    {
+        auto* container = crossfader.findContainer (id);
+        cached = { id, container, findState (container), crossfader.preparations };
+    }
+    return cached;
+}
+
+void AmpProcessor::forgetCachedModels() noexcept
+{
+    cachedModels = {};
 }
 
 AmpModelState* AmpProcessor::getModelState (const juce::Identifier& id) noexcept
@@ -245,19 +263,13 @@ void AmpProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSamp
     const float inputTrimDb = config->clipperInputDb.load();
     const float outputTrimDb = config->clipperOutputDb.load();
 
+    // Trims and clipper in one pass in place: a trim of 0 dB multiplies by exactly 1, which
+    // changes no sample, so the result is that of three passes with the 0 dB ones left out.
+    const float inputTrim = inputTrimDb != 0.0f ? decibelsToGain (inputTrimDb) : 1.0f;
+    const float outputTrim = outputTrimDb != 0.0f ? decibelsToGain (outputTrimDb) : 1.0f;
+
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch, startSample);
-
-        if (inputTrimDb != 0.0f)
-            juce::FloatVectorOperations::multiply (data, decibelsToGain (inputTrimDb), numSamples);
-
-        softClipper.processBlock (data, softClipperScratch.data(), numSamples);
-        std::copy (softClipperScratch.data(), softClipperScratch.data() + numSamples, data);
-
-        if (outputTrimDb != 0.0f)
-            juce::FloatVectorOperations::multiply (data, decibelsToGain (outputTrimDb), numSamples);
-    }
+        SoftClipper::processBlock (buffer.getWritePointer (ch, startSample), numSamples, inputTrim, outputTrim);
 
     juce::dsp::AudioBlock<float> hostBlock (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) startSample, (size_t) numSamples);
     auto up = resampler.processSamplesUp (hostBlock);
@@ -271,16 +283,19 @@ void AmpProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSamp
         if (auto* state = findState (incoming))
             state->reset (knob);
 
-    auto* currentContainer = crossfader.findContainer (crossfader.currentId);
-    auto* currentState = findState (currentContainer);
+    const auto current = lookUp (crossfader.currentId, 0);
+    auto* currentContainer = current.container;
+    auto* currentState = current.state;
     if (currentState != nullptr)
         currentState->processSmoothers (knob, m);
 
-    auto* targetContainer = crossfader.isCrossfading ? crossfader.findContainer (crossfader.targetId) : nullptr;
+    const auto target = crossfader.isCrossfading ? lookUp (crossfader.targetId, 1) : CachedModel {};
+    auto* targetContainer = target.container;
+    bool modelSamplesFiltered = false;
 
     if (targetContainer != nullptr)
     {
-        auto* targetState = findState (targetContainer);
+        auto* targetState = target.state;
         if (targetState != nullptr)
             targetState->processSmoothers (knob, m);
 
@@ -289,8 +304,8 @@ void AmpProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSamp
             juce::FloatVectorOperations::copy (incomingModelBuffer.getWritePointer (ch), up.getChannelPointer ((size_t) ch), m);
 
         juce::dsp::AudioBlock<float> incomingBlock (incomingModelBuffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) m);
-        runEngineChain (targetContainer, targetState, incomingBlock);
-        runEngineChain (currentContainer, currentState, up);
+        runEngineChain (targetContainer, targetState, incomingBlock, false);
+        runEngineChain (currentContainer, currentState, up, false);
 
         // Equal-power mix along a smoothstep of the fade position: gentle at both ends.
         const float* ramp = crossfader.rampBuffer.data();
@@ -310,12 +325,12 @@ void AmpProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSamp
     }
     else
     {
-        runEngineChain (currentContainer, currentState, up);
+        modelSamplesFiltered = runEngineChain (currentContainer, currentState, up, true);
     }
 
     crossfader.justFinishedCrossfading();
 
-    resampler.processSamplesDown (hostBlock);
+    resampler.processSamplesDown (hostBlock, modelSamplesFiltered);
 
     if (skipGate.applyGain)
     {
@@ -328,17 +343,29 @@ void AmpProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSamp
     }
 }
 
-void AmpProcessor::runEngineChain (ModelContainer* container, AmpModelState* state, juce::dsp::AudioBlock<float>& block) noexcept
+bool AmpProcessor::runEngineChain (ModelContainer* container, AmpModelState* state, juce::dsp::AudioBlock<float>& block,
+                                   bool lastBeforeDown) noexcept
 {
     // Without a built model there is nothing to play; the signal stays as the clipper left it.
     if (container == nullptr || state == nullptr)
-        return;
+        return false;
 
     const auto n = (int) block.getNumSamples();
     const float outputTrimDb = config->dspOutputDb.load();
-    const float outputTrim = decibelsToGain (outputTrimDb);
+    const float outputTrim = outputTrimDb != 0.0f ? decibelsToGain (outputTrimDb) : 1.0f;
+    const int numChannels = juce::jmin ((int) block.getNumChannels(), 2);
 
-    for (int ch = 0; ch < (int) block.getNumChannels() && ch < 2; ++ch)
+    // Everything after the model runs in one pass per channel: output equaliser, high-pass, output
+    // gains and, when this chain's output goes straight down to the host rate, the anti-aliasing
+    // filter of that conversion. Each filter does what it would in a pass of its own (bit for bit),
+    // but their recursions, each waiting on its own previous sample, now overlap. A trim of 0 dB
+    // multiplies by exactly 1.
+    auto& antiAliasing = resampler.getAntiAliasingFilter();
+    const bool fuseAntiAliasing = lastBeforeDown && resampler.filtersModelSamplesBeforeDown()
+                                  && antiAliasing.getNumSections() == antiAliasingSections;
+    const bool postEqOn = ! state->postEq.bypassed;
+
+    for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* data = block.getChannelPointer ((size_t) ch);
 
@@ -349,14 +376,33 @@ void AmpProcessor::runEngineChain (ModelContainer* container, AmpModelState* sta
 
         modelsManager.processEngine (*container, ch, data, n, state->knobSmoother.getBuffer());
 
-        if (! state->postEq.bypassed)
-            state->postEq[ch].process (data, n);
+        std::array<TarvikAudio::BiquadCascade::Section, 5> eqSections;
+        auto& postEq = state->postEq[ch];
+        if (postEqOn)
+            postEq.getSections (eqSections);
 
-        container->highPass.process (ch, data, n);
+        auto& highPass = container->highPass;
+        float z1 = highPass.s1[ch], z2 = highPass.s2[ch];
+        const float* outGain = state->outGain.getSmoothedBuffer();
+        const auto middle = [&] (float x, int i)
+        {
+            return (highPass.tick (x, z1, z2) * outGain[i]) * outputTrim;
+        };
 
-        juce::FloatVectorOperations::multiply (data, state->outGain.getSmoothedBuffer(), n);
+        using Cascade = TarvikAudio::BiquadCascade;
+        auto* aaStates = antiAliasing.getStates (ch);
+        if (postEqOn && fuseAntiAliasing)
+            Cascade::runFusedVector<5, antiAliasingSections> (eqSections.data(), postEq.getStates(), antiAliasing.getSections(), aaStates, data, n, middle);
+        else if (postEqOn)
+            Cascade::runFused<5, 0> (eqSections.data(), postEq.getStates(), nullptr, nullptr, data, n, middle);
+        else if (fuseAntiAliasing)
+            Cascade::runFused<0, antiAliasingSections> (nullptr, nullptr, antiAliasing.getSections(), aaStates, data, n, middle);
+        else
+            Cascade::runFused<0, 0> (nullptr, nullptr, nullptr, nullptr, data, n, middle);
 
-        if (outputTrimDb != 0.0f)
-            juce::FloatVectorOperations::multiply (data, outputTrim, n);
+        highPass.s1[ch] = z1;
+        highPass.s2[ch] = z2;
     }
+
+    return fuseAntiAliasing;
 }

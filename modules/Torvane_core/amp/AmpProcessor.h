@@ -65,8 +65,26 @@ public:
 private:
     void setDefaultDevValues();
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int numChannels);
-    void runEngineChain (ModelContainer* container, AmpModelState* state, juce::dsp::AudioBlock<float>& block) noexcept;
+    /** Runs one model's chain over block in place. lastBeforeDown: the block goes straight to the
+        conversion down (no crossfade mix follows). Returns true when the chain has also run the
+        conversion's anti-aliasing filter. */
+    bool runEngineChain (ModelContainer* container, AmpModelState* state, juce::dsp::AudioBlock<float>& block,
+                         bool lastBeforeDown) noexcept;
     AmpModelState* findState (ModelContainer* container) noexcept;
+
+    struct CachedModel
+    {
+        juce::Identifier id;
+        ModelContainer* container = nullptr;
+        AmpModelState* state = nullptr;
+        juce::uint32 preparation = 0;
+    };
+    // The container and state of id, remembered in one of two slots (0: playing model, 1: incoming
+    // one): a block would otherwise search the container map by identifier text every time.
+    CachedModel lookUp (const juce::Identifier& id, int slot) noexcept;
+    // Containers can be rebuilt or dropped by a preparation; the slots are emptied then (and a slot
+    // filled before the models manager's last preparation is looked up again).
+    void forgetCachedModels() noexcept;
     void reportMissingModel();
     // Builds and warms every model for the model-rate spec unless they already serve it; a
     // failure is logged.
@@ -79,8 +97,10 @@ private:
     TarvikAudio::ModelsManager::CooldownThreadPool cooldownPool;
     std::unique_ptr<TorvaneConfigBase> config;
     Resampler resampler;
-    chowdsp::SoftClipper<15, float> softClipper;
-    std::vector<float> softClipperScratch;
+    using SoftClipper = chowdsp::SoftClipper<15, float>;
+    // The anti-aliasing filter's order 8 designs four second-order sections.
+    static constexpr int antiAliasingSections = 4;
+    std::array<CachedModel, 2> cachedModels;
     SkipGate<float>& skipGate;
     std::atomic<bool> nonRealtime { false };
     juce::AudioBuffer<float> incomingModelBuffer;

@@ -1,5 +1,12 @@
 #pragma once
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <xmmintrin.h>
+ #define TARVIK_RESAMPLER_SSE2 1
+#else
+ #define TARVIK_RESAMPLER_SSE2 0
+#endif
+
 namespace TarvikAudio
 {
 
@@ -146,6 +153,15 @@ public:
 
     const juce::ReferenceCountedArray<juce::dsp::IIR::Coefficients<float>>& getCoefficients() const noexcept { return coefficients; }
 
+    /** The sections and one channel's states, for a caller that runs the cascade fused with its own
+        per-sample work (BiquadCascade::runFused); null states for a channel out of range. */
+    int getNumSections() const noexcept { return (int) sections.size(); }
+    const BiquadCascade::Section* getSections() const noexcept { return sections.data(); }
+    BiquadCascade::State* getStates (int channel) noexcept
+    {
+        return channel >= 0 && channel < (int) states.size() ? states[(size_t) channel].data() : nullptr;
+    }
+
 private:
     juce::ReferenceCountedArray<juce::dsp::IIR::Coefficients<float>> coefficients;
     std::vector<BiquadCascade::Section> sections;
@@ -227,14 +243,21 @@ public:
         return juce::dsp::AudioBlock<float> (modelChannelPointers.data(), (size_t) numChannels, 0, (size_t) modelSampleCount);
     }
 
-    void processSamplesDown (juce::dsp::AudioBlock<float>& hostBlock) noexcept
+    /** True when the conversion down runs the anti-aliasing filter over the model-rate samples,
+        which a caller may then do itself (see processSamplesDown). */
+    bool filtersModelSamplesBeforeDown() const noexcept { return hostRate < modelRate; }
+    AntiAliasingFilter<DoublePrecisionFilter>& getAntiAliasingFilter() noexcept { return antiAliasingFilter; }
+
+    /** modelSamplesFiltered: the caller has already run every channel's model-rate samples of this
+        block through the anti-aliasing filter (fused into its own last pass over them). */
+    void processSamplesDown (juce::dsp::AudioBlock<float>& hostBlock, bool modelSamplesFiltered = false) noexcept
     {
         if (hostRate == modelRate)
             return;
 
         const int numChannels = juce::jmin ((int) hostBlock.getNumChannels(), numPreparedChannels);
 
-        if (hostRate < modelRate)
+        if (hostRate < modelRate && ! modelSamplesFiltered)
             for (int ch = 0; ch < numChannels; ++ch)
                 antiAliasingFilter.process (ch, modelChannelPointers[(size_t) ch], modelSampleCount);
 
@@ -270,26 +293,134 @@ public:
 private:
     static constexpr int maxChannels = 16;
 
-    float interpolate (const float* x, double position) const noexcept
+    // Where a read position falls: the sample at its integer part, the table row below its
+    // fraction and the fraction between that row and the next.
+    struct Read
+    {
+        int index;
+        int row;
+        float t;
+    };
+
+    static Read locate (double position) noexcept
     {
         const auto p = (float) position;
         const auto i = (int) p;
         const float f = (p - (float) i) * (float) NumPhases;
         const auto r = (int) f;
-        const float t = f - (float) r;
+        return { i, r, f - (float) r };
+    }
 
-        const float* rowA = interpolationTable.data() + r * NumTaps;
+    // The eight-tap interpolator sums each row in four pairs of taps (k, k + 4), then the pairs in
+    // order: the same order whether one read is computed alone or four side by side in vector lanes,
+    // so a result never depends on where a block boundary falls.
+    static constexpr bool pairedSums = NumTaps == 8;
+
+    float interpolate (const float* x, double position) const noexcept
+    {
+        return interpolateAt (x, locate (position));
+    }
+
+    float interpolateAt (const float* x, Read read) const noexcept
+    {
+        const float* rowA = interpolationTable.data() + read.row * NumTaps;
         const float* rowB = rowA + NumTaps;
-        const float* s = x + i - (NumTaps / 2 - 1);
+        const float* s = x + read.index - (NumTaps / 2 - 1);
 
         float a = 0.0f, b = 0.0f;
-        for (int k = 0; k < NumTaps; ++k)
+        if constexpr (pairedSums)
         {
-            a += rowA[k] * s[k];
-            b += rowB[k] * s[k];
+            float qa[4], qb[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                qa[k] = rowA[k] * s[k] + rowA[k + 4] * s[k + 4];
+                qb[k] = rowB[k] * s[k] + rowB[k + 4] * s[k + 4];
+            }
+            a = ((qa[0] + qa[1]) + qa[2]) + qa[3];
+            b = ((qb[0] + qb[1]) + qb[2]) + qb[3];
+        }
+        else
+        {
+            for (int k = 0; k < NumTaps; ++k)
+            {
+                a += rowA[k] * s[k];
+                b += rowB[k] * s[k];
+            }
         }
 
-        return a + (b - a) * t;
+        return a + (b - a) * read.t;
+    }
+
+   #if TARVIK_RESAMPLER_SSE2
+    // Four reads at once, lane j for reads[j]: the scalar arithmetic above lane by lane (the
+    // per-read pair sums are transposed so that every lane adds its own four pairs in order).
+    void interpolateFour (const float* x, const Read* reads, float* out) const noexcept
+    {
+        __m128 pa[4], pb[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            const float* rowA = interpolationTable.data() + reads[j].row * NumTaps;
+            const float* s = x + reads[j].index - (NumTaps / 2 - 1);
+            const __m128 s0 = _mm_loadu_ps (s), s1 = _mm_loadu_ps (s + 4);
+            pa[j] = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (rowA), s0), _mm_mul_ps (_mm_loadu_ps (rowA + 4), s1));
+            pb[j] = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (rowA + 8), s0), _mm_mul_ps (_mm_loadu_ps (rowA + 12), s1));
+        }
+
+        _MM_TRANSPOSE4_PS (pa[0], pa[1], pa[2], pa[3]);
+        _MM_TRANSPOSE4_PS (pb[0], pb[1], pb[2], pb[3]);
+        const __m128 a = _mm_add_ps (_mm_add_ps (_mm_add_ps (pa[0], pa[1]), pa[2]), pa[3]);
+        const __m128 b = _mm_add_ps (_mm_add_ps (_mm_add_ps (pb[0], pb[1]), pb[2]), pb[3]);
+        const __m128 t = _mm_setr_ps (reads[0].t, reads[1].t, reads[2].t, reads[3].t);
+        _mm_storeu_ps (out, _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), t)));
+    }
+   #endif
+
+    // Reads at position, position + step, ... (the same double sums as one read at a time) for as
+    // long as wanted (position) holds, at most maxCount; returns how many were made. The walk
+    // along the positions and the reads share one loop, so that the walk's chain of additions
+    // overlaps the arithmetic instead of running on its own first.
+    template <typename Wanted>
+    int interpolateWhile (const float* x, double position, double step, int maxCount, Wanted&& wanted, float* out) const noexcept
+    {
+        int j = 0;
+       #if TARVIK_RESAMPLER_SSE2
+        if constexpr (pairedSums)
+        {
+            while (j + 4 <= maxCount)
+            {
+                Read reads[4];
+                double next = position;
+                bool all = true;
+                for (auto& read : reads)
+                {
+                    if (! wanted (next))
+                    {
+                        all = false;
+                        break;
+                    }
+                    read = locate (next);
+                    next += step;
+                }
+                if (! all)
+                    break;
+
+                interpolateFour (x, reads, out + j);
+                position = next;
+                j += 4;
+            }
+        }
+       #endif
+        for (; j < maxCount && wanted (position); ++j)
+        {
+            out[j] = interpolate (x, position);
+            position += step;
+        }
+        return j;
+    }
+
+    void interpolateRun (const float* x, double position, double step, int count, float* out) const noexcept
+    {
+        interpolateWhile (x, position, step, count, [] (double) { return true; }, out);
     }
 
     std::vector<float*>& upsampleInputAndReturnResampledPtr (ResampleBuffer& input, ResampleBuffer& model, int numChannels) noexcept
@@ -308,14 +439,14 @@ private:
         const auto limit = input.writeIndex - lookAhead;
         int count = 0;
 
-        while (count < room && (juce::int64) (float) p < limit)
+        if (numChannels > 0)
         {
-            for (int ch = 0; ch < numChannels; ++ch)
-                modelChannelPointers[(size_t) ch][count] = interpolate (input.channels[(size_t) ch].data(), p);
-
-            ++count;
-            p += c;
+            const auto wanted = [limit] (double position) { return (juce::int64) (float) position < limit; };
+            count = interpolateWhile (input.channels[0].data(), p, c, room, wanted, modelChannelPointers[0]);
         }
+
+        for (int ch = 1; ch < numChannels; ++ch)
+            interpolateRun (input.channels[(size_t) ch].data(), p, c, count, modelChannelPointers[(size_t) ch]);
 
         modelSampleCount = count;
         model.writeIndex += count;
@@ -335,13 +466,22 @@ private:
             const float* x = model.channels[(size_t) ch].data();
             double q = (double) blockStart * e - (double) model.start - delay;
 
-            for (int j = 0; j < numSamples; ++j)
+            // Reads stay inside the valid model samples even for a block longer than prepared: the
+            // positions rise, so the valid reads are one run, with silence before and after it.
+            const auto valid = [&model] (double position)
             {
-                // Reads stay inside the valid model samples even for a block longer than prepared.
-                const auto i = (juce::int64) (float) q;
-                out[j] = (i >= NumTaps / 2 - 1 && i + lookAhead < model.writeIndex) ? interpolate (x, q) : 0.0f;
-                q += e;
-            }
+                const auto i = (juce::int64) (float) position;
+                return i >= NumTaps / 2 - 1 && i + lookAhead < model.writeIndex;
+            };
+
+            int j = 0;
+            for (; j < numSamples && ! valid (q); ++j, q += e)
+                out[j] = 0.0f;
+
+            j += interpolateWhile (x, q, e, numSamples - j, valid, out + j);
+
+            for (; j < numSamples; ++j)
+                out[j] = 0.0f;
         }
     }
 

@@ -40,8 +40,13 @@ struct ContainerHighPass
 
     float processSample (int channel, float x) noexcept
     {
-        auto& z1 = s1[channel];
-        auto& z2 = s2[channel];
+        return tick (x, s1[channel], s2[channel]);
+    }
+
+    /** One sample with the states passed in: a caller running the filter inside its own loop keeps
+        them in locals (registers) and stores them back after its block. */
+    float tick (float x, float& z1, float& z2) const noexcept
+    {
         const float u = x - z2;
         const float y = a1 * u - ak * z1;
         const float v1 = a2 * u + a1 * z1;
@@ -56,8 +61,11 @@ struct ContainerHighPass
     {
         if (channel < 0 || channel >= maxChannels)
             return;
+        float z1 = s1[channel], z2 = s2[channel];
         for (int i = 0; i < numSamples; ++i)
-            samples[i] = processSample (channel, samples[i]);
+            samples[i] = tick (samples[i], z1, z2);
+        s1[channel] = z1;
+        s2[channel] = z2;
     }
 };
 

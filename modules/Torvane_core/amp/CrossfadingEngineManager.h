@@ -35,10 +35,14 @@ public:
     double crossfadeSeconds = 0.005;
     bool isCrossfading = false;
     double sampleRate = 0.0;
+    // Counts preparations: containers are rebuilt, and those that fail dropped, after each, so
+    // whoever keeps container addresses between blocks knows when to look them up again.
+    juce::uint32 preparations = 0;
 
     /** Sizes the ramp for newSampleRate and blocks of up to maximumBlockSize. Allocates. */
     void prepare (double newSampleRate, int maximumBlockSize)
     {
+        ++preparations;
         sampleRate = newSampleRate;
         rampBuffer.assign ((size_t) juce::jmax (0, maximumBlockSize), 0.0f);
         crossfadeRamp.reset ((int) std::floor (sampleRate * crossfadeSeconds));
@@ -132,9 +136,13 @@ public:
 private:
     void fillRamp (int numSamples) noexcept
     {
+        // A local copy steps the ramp in registers: stepped in place, every store into the buffer
+        // could overwrite the ramp's own fields, which would then be reloaded for every sample.
+        auto ramp = crossfadeRamp;
         const auto n = (size_t) juce::jlimit (0, (int) rampBuffer.size(), numSamples);
         for (size_t i = 0; i < n; ++i)
-            rampBuffer[i] = crossfadeRamp.getNextValue();
+            rampBuffer[i] = ramp.getNextValue();
+        crossfadeRamp = ramp;
     }
 };
 

@@ -95,9 +95,17 @@ public:
             return;
 
         std::array<TarvikAudio::BiquadCascade::Section, (size_t) NumBands> sections;
-        forEachBandIndexed ([&] (const auto& band, int i) { sections[(size_t) i] = TarvikAudio::BiquadCascade::Section::from (*band.state); });
+        getSections (sections);
         TarvikAudio::BiquadCascade::process (sections.data(), bandStates.data(), NumBands, samples, numSamples);
     }
+
+    /** The bands' current coefficients and their filter states, for a caller that runs the bands
+        fused with its own per-sample work (TarvikAudio::BiquadCascade::runFused). */
+    void getSections (std::array<TarvikAudio::BiquadCascade::Section, (size_t) NumBands>& sections) noexcept
+    {
+        forEachBandIndexed ([&] (const auto& band, int i) { sections[(size_t) i] = TarvikAudio::BiquadCascade::Section::from (*band.state); });
+    }
+    TarvikAudio::BiquadCascade::State* getStates() noexcept { return bandStates.data(); }
 
     template <int Index>
     void setFilterState (FilterType type, float frequency, float q, float gainDb)
