@@ -1,3 +1,10 @@
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <xmmintrin.h>
+ #define TARVIK_AMP_MIX_SSE2 1
+#else
+ #define TARVIK_AMP_MIX_SSE2 0
+#endif
+
 AmpProcessor::AmpProcessor (SkipGate<float>& gate, std::unique_ptr<TorvaneConfigBase> configuration)
     : TarvikProcessorModuleBase ("Amp", 0,
                                  BusesProperties()
@@ -233,6 +240,58 @@ void AmpProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Ident
         setGainParameters (0.0f, read (ampDspOutId, config->dspOutputDb.load()));
 }
 
+namespace
+{
+// The crossfade's gains, cos and sin of (smoothstep of the fade position) * pi/2. The angle stays
+// within [0, pi/2], where Taylor series to x^12 and x^11 miss by less than 3e-7: two library calls
+// for every model-rate sample cost more than the whole rest of the mix. The scalar version and
+// every vector lane do the same operations in the same order.
+template <typename Ops>
+void equalPowerGains (typename Ops::Value position, typename Ops::Value& outgoing, typename Ops::Value& incoming) noexcept
+{
+    const auto k = [] (float c) { return Ops::constant (c); };
+    const auto& r = position;
+    const auto x = Ops::mul (Ops::mul (Ops::mul (Ops::sub (k (3.0f), Ops::mul (k (2.0f), r)), r), r), k (juce::MathConstants<float>::halfPi));
+    const auto x2 = Ops::mul (x, x);
+    const auto step = [&] (typename Ops::Value inner, float c) { return Ops::add (k (c), Ops::mul (x2, inner)); };
+
+    incoming = Ops::mul (x, step (step (step (step (step (k (-1.0f / 39916800.0f), 1.0f / 362880.0f), -1.0f / 5040.0f),
+                                                   1.0f / 120.0f), -1.0f / 6.0f), 1.0f));
+    outgoing = step (step (step (step (step (step (k (1.0f / 479001600.0f), -1.0f / 3628800.0f), 1.0f / 40320.0f),
+                                       -1.0f / 720.0f), 1.0f / 24.0f), -0.5f), 1.0f);
+}
+
+struct ScalarOps
+{
+    using Value = float;
+    static float constant (float c) noexcept { return c; }
+    static float add (float a, float b) noexcept { return a + b; }
+    static float sub (float a, float b) noexcept { return a - b; }
+    static float mul (float a, float b) noexcept { return a * b; }
+};
+
+void equalPowerGains (float position, float& outgoing, float& incoming) noexcept
+{
+    equalPowerGains<ScalarOps> (position, outgoing, incoming);
+}
+
+#if TARVIK_AMP_MIX_SSE2
+struct VectorOps
+{
+    using Value = __m128;
+    static __m128 constant (float c) noexcept { return _mm_set1_ps (c); }
+    static __m128 add (__m128 a, __m128 b) noexcept { return _mm_add_ps (a, b); }
+    static __m128 sub (__m128 a, __m128 b) noexcept { return _mm_sub_ps (a, b); }
+    static __m128 mul (__m128 a, __m128 b) noexcept { return _mm_mul_ps (a, b); }
+};
+
+void equalPowerGains (__m128 position, __m128& outgoing, __m128& incoming) noexcept
+{
+    equalPowerGains<VectorOps> (position, outgoing, incoming);
+}
+#endif
+} // namespace
+
 //==============================================================================
 void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -307,15 +366,27 @@ void AmpProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSamp
         runEngineChain (targetContainer, targetState, incomingBlock, false);
         runEngineChain (currentContainer, currentState, up, false);
 
-        // Equal-power mix along a smoothstep of the fade position: gentle at both ends.
+        // Equal-power mix along a smoothstep of the fade position: gentle at both ends. Four
+        // samples at a time, the remainder one by one with the same arithmetic.
         const float* ramp = crossfader.rampBuffer.data();
-        for (int i = 0; i < m; ++i)
+        int i = 0;
+       #if TARVIK_AMP_MIX_SSE2
+        for (; i + 4 <= m; i += 4)
         {
-            const float r = ramp[i];
-            const float theta = (3.0f - 2.0f * r) * r * r * juce::MathConstants<float>::halfPi;
-            const float outgoingGain = std::cos (theta);
-            const float incomingGain = std::sin (theta);
-
+            __m128 outgoingGain, incomingGain;
+            equalPowerGains (_mm_loadu_ps (ramp + i), outgoingGain, incomingGain);
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto* out = up.getChannelPointer ((size_t) ch) + i;
+                const auto* in = incomingModelBuffer.getReadPointer (ch) + i;
+                _mm_storeu_ps (out, _mm_add_ps (_mm_mul_ps (outgoingGain, _mm_loadu_ps (out)), _mm_mul_ps (incomingGain, _mm_loadu_ps (in))));
+            }
+        }
+       #endif
+        for (; i < m; ++i)
+        {
+            float outgoingGain, incomingGain;
+            equalPowerGains (ramp[i], outgoingGain, incomingGain);
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 auto* out = up.getChannelPointer ((size_t) ch);
