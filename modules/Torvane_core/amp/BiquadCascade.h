@@ -150,12 +150,19 @@ private:
     struct Wavefront
     {
         static constexpr int total = NumA + NumB;
-        static constexpr int numVectors = (total + 3) / 4;
-        // Lane of the last section of a, whose output goes through the middle stage into lane NumA.
+        // The sections of b start in a vector of their own, the lanes after the last section of a
+        // left idle: were the middle stage's input and output in one vector, the middle would lie
+        // on that vector's chain from step to step and every step would wait for it. Apart, it
+        // overlaps the next step and only its own recursions are left to wait on.
+        static constexpr int aVectors = (NumA + 3) / 4, numVectors = aVectors + (NumB + 3) / 4;
+        static constexpr int bFirstLane = 4 * aVectors;
+        // Lane of the last section of a, whose output goes through the middle stage into the first of b.
         static constexpr int handOverVector = (NumA - 1) / 4, handOverLane = (NumA - 1) % 4;
-        static constexpr int middleVector = NumA / 4;
-        static constexpr int outputVector = (total - 1) / 4, outputLane = (total - 1) % 4;
+        static constexpr int middleVector = aVectors;
+        static constexpr int outputVector = (bFirstLane + NumB - 1) / 4, outputLane = (bFirstLane + NumB - 1) % 4;
         static constexpr size_t vectors = (size_t) numVectors, lanes = vectors * 4;
+
+        static constexpr int laneOfSection (int k) noexcept { return k < NumA ? k : bFirstLane + (k - NumA); }
 
         __m128 b0[vectors], b1[vectors], b2[vectors], a1[vectors], a2[vectors];
         __m128 v1[vectors], v2[vectors], y[vectors];
@@ -163,19 +170,24 @@ private:
 
         Wavefront (const Section* a, const State* stateA, const Section* b, const State* stateB) noexcept
         {
-            // Lanes past the last section keep zero coefficients and states and are never read.
+            // Idle lanes keep zero coefficients and states and are never read; their section
+            // index is one that never has a sample, so the edge steps leave them alone too.
             alignas (16) float c[5][lanes] {}, s[2][lanes] {};
+            alignas (16) int sectionIndex[lanes];
+            std::fill (std::begin (sectionIndex), std::end (sectionIndex), std::numeric_limits<int>::min() / 2);
             for (int k = 0; k < total; ++k)
             {
                 const auto& section = k < NumA ? a[k] : b[k - NumA];
                 const auto& state = k < NumA ? stateA[k] : stateB[k - NumA];
-                c[0][k] = section.b0;
-                c[1][k] = section.b1;
-                c[2][k] = section.b2;
-                c[3][k] = section.a1;
-                c[4][k] = section.a2;
-                s[0][k] = state.v1;
-                s[1][k] = state.v2;
+                const int lane = laneOfSection (k);
+                c[0][lane] = section.b0;
+                c[1][lane] = section.b1;
+                c[2][lane] = section.b2;
+                c[3][lane] = section.a1;
+                c[4][lane] = section.a2;
+                s[0][lane] = state.v1;
+                s[1][lane] = state.v2;
+                sectionIndex[lane] = k;
             }
             for (int v = 0; v < numVectors; ++v)
             {
@@ -187,7 +199,7 @@ private:
                 v1[v] = _mm_load_ps (s[0] + 4 * v);
                 v2[v] = _mm_load_ps (s[1] + 4 * v);
                 y[v] = _mm_setzero_ps();
-                laneIndex[v] = _mm_setr_epi32 (4 * v, 4 * v + 1, 4 * v + 2, 4 * v + 3);
+                laneIndex[v] = _mm_load_si128 (reinterpret_cast<const __m128i*> (sectionIndex + 4 * v));
             }
         }
 
@@ -198,7 +210,8 @@ private:
         }
 
         // One step: input enters lane 0, every lane takes the previous step's output of the lane
-        // before it, except lane NumA, which takes middle (that output, its sample index).
+        // before it, except the first lane of b, which takes middle (the last of a's output, its
+        // sample index).
         template <bool masked, typename Middle>
         float step (float input, int s, int numSamples, Middle& middle) noexcept
         {
@@ -212,8 +225,7 @@ private:
             if (! masked || (middleIndex >= 0 && middleIndex < numSamples))
             {
                 const float m = middle (laneOf<handOverLane> (y[handOverVector]), middleIndex);
-                const __m128 only = _mm_castsi128_ps (_mm_cmpeq_epi32 (laneIndex[middleVector], _mm_set1_epi32 (NumA)));
-                x[middleVector] = _mm_or_ps (_mm_and_ps (only, _mm_set1_ps (m)), _mm_andnot_ps (only, x[middleVector]));
+                x[middleVector] = _mm_move_ss (x[middleVector], _mm_set_ss (m));
             }
 
             __m128 valid[vectors];
@@ -274,8 +286,8 @@ private:
             for (int k = 0; k < total; ++k)
             {
                 auto& state = k < NumA ? stateA[k] : stateB[k - NumA];
-                state.v1 = s[0][k];
-                state.v2 = s[1][k];
+                state.v1 = s[0][laneOfSection (k)];
+                state.v2 = s[1][laneOfSection (k)];
                 juce::dsp::util::snapToZero (state.v1);
                 juce::dsp::util::snapToZero (state.v2);
             }
