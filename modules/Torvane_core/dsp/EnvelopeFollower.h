@@ -68,25 +68,7 @@ public:
             for (int i = 0; i < numSamples; ++i)
             {
                 const auto x = in != nullptr ? std::abs (in[i]) : SampleType (0);
-
-                if (x > level)
-                {
-                    level = attackCoefficient >= SampleType (1) ? x : level + (x - level) * attackCoefficient;
-                    hold = holdSamples;
-                }
-                else if (hold > 0)
-                {
-                    --hold;
-                }
-                else if (decayMode != 0)
-                {
-                    level *= (SampleType (1) - releaseCoefficient);
-                }
-                else
-                {
-                    level += (x - level) * releaseCoefficient;
-                }
-
+                level = step (x, level, hold);
                 env[(size_t) i] = level;
                 maxEnvelope[(size_t) i] = c == 0 ? level : juce::jmax (maxEnvelope[(size_t) i], level);
             }
@@ -94,6 +76,65 @@ public:
             levels[(size_t) c] = level;
             holdCounters[(size_t) c] = hold;
         }
+    }
+
+    // Audio thread: as a.analyzeBlock() then b.analyzeBlock() on the same channels, in one pass. Each
+    // follower is one long chain of dependent operations per sample; running two side by side lets the
+    // processor overlap them, and the input is read once. Followers sized apart take the two passes.
+    static void analyzeBlockPair (EnvelopeFollower& a, EnvelopeFollower& b, const SampleType* const* channels, int channelsInBlock, int numSamples) noexcept
+    {
+        if (a.numChannels != b.numChannels || a.blockSize != b.blockSize)
+        {
+            a.analyzeBlock (channels, channelsInBlock, numSamples);
+            b.analyzeBlock (channels, channelsInBlock, numSamples);
+            return;
+        }
+
+        channelsInBlock = juce::jmin (channelsInBlock, a.numChannels);
+        numSamples = juce::jmin (numSamples, a.blockSize);
+        if (channels == nullptr || channelsInBlock <= 0 || numSamples <= 0)
+            return;
+
+        for (int c = 0; c < channelsInBlock; ++c)
+        {
+            const SampleType* in = channels[c];
+            auto* envA = a.envelopes[(size_t) c].data();
+            auto* envB = b.envelopes[(size_t) c].data();
+            auto* maxA = a.maxEnvelope.data();
+            auto* maxB = b.maxEnvelope.data();
+            auto levelA = a.levels[(size_t) c], levelB = b.levels[(size_t) c];
+            auto holdA = a.holdCounters[(size_t) c], holdB = b.holdCounters[(size_t) c];
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto x = in != nullptr ? std::abs (in[i]) : SampleType (0);
+                levelA = a.step (x, levelA, holdA);
+                levelB = b.step (x, levelB, holdB);
+                envA[i] = levelA;
+                envB[i] = levelB;
+                maxA[i] = c == 0 ? levelA : juce::jmax (maxA[i], levelA);
+                maxB[i] = c == 0 ? levelB : juce::jmax (maxB[i], levelB);
+            }
+
+            a.levels[(size_t) c] = levelA;
+            b.levels[(size_t) c] = levelB;
+            a.holdCounters[(size_t) c] = holdA;
+            b.holdCounters[(size_t) c] = holdB;
+        }
+    }
+
+    // One sample of the follower. Every candidate is computed and one is selected rather than branched
+    // to: on a guitar the rising/holding/falling choice flips unpredictably, and a mispredicted branch
+    // costs more than the few operations it would skip. The arithmetic of each case is unchanged.
+    SampleType step (SampleType x, SampleType level, int& hold) const noexcept
+    {
+        const bool rising = x > level;
+        const auto risen = attackCoefficient >= SampleType (1) ? x : level + (x - level) * attackCoefficient;
+        const auto fallen = decayMode != 0 ? level * (SampleType (1) - releaseCoefficient)
+                                           : level + (x - level) * releaseCoefficient;
+        const bool holding = hold > 0;
+        hold = rising ? holdSamples : (holding ? hold - 1 : hold);
+        return rising ? risen : (holding ? level : fallen);
     }
 
     double sampleRate = 48000.0;
