@@ -58,19 +58,21 @@ public:
         if (channels == nullptr || channelsInBlock <= 0 || numSamples <= 0)
             return;
 
+        const auto settings = stepSettings();
         for (int c = 0; c < channelsInBlock; ++c)
         {
             const SampleType* in = channels[c];
-            auto& env = envelopes[(size_t) c];
+            auto* env = envelopes[(size_t) c].data();
+            auto* maxEnv = maxEnvelope.data();
             auto level = levels[(size_t) c];
             auto hold = holdCounters[(size_t) c];
 
             for (int i = 0; i < numSamples; ++i)
             {
                 const auto x = in != nullptr ? std::abs (in[i]) : SampleType (0);
-                level = step (x, level, hold);
-                env[(size_t) i] = level;
-                maxEnvelope[(size_t) i] = c == 0 ? level : juce::jmax (maxEnvelope[(size_t) i], level);
+                level = step (settings, x, level, hold);
+                env[i] = level;
+                maxEnv[i] = c == 0 ? level : juce::jmax (maxEnv[i], level);
             }
 
             levels[(size_t) c] = level;
@@ -95,6 +97,7 @@ public:
         if (channels == nullptr || channelsInBlock <= 0 || numSamples <= 0)
             return;
 
+        const auto settingsA = a.stepSettings(), settingsB = b.stepSettings();
         for (int c = 0; c < channelsInBlock; ++c)
         {
             const SampleType* in = channels[c];
@@ -108,8 +111,8 @@ public:
             for (int i = 0; i < numSamples; ++i)
             {
                 const auto x = in != nullptr ? std::abs (in[i]) : SampleType (0);
-                levelA = a.step (x, levelA, holdA);
-                levelB = b.step (x, levelB, holdB);
+                levelA = step (settingsA, x, levelA, holdA);
+                levelB = step (settingsB, x, levelB, holdB);
                 envA[i] = levelA;
                 envB[i] = levelB;
                 maxA[i] = c == 0 ? levelA : juce::jmax (maxA[i], levelA);
@@ -123,17 +126,30 @@ public:
         }
     }
 
+    // The settings a block runs with, held in locals: the envelope stores could alias the members, which
+    // would make the compiler reload every one of them at every sample.
+    struct StepSettings
+    {
+        SampleType attack, release;
+        int holdSamples;
+        bool instantAttack, multiplicativeDecay;
+    };
+
+    StepSettings stepSettings() const noexcept
+    {
+        return { attackCoefficient, releaseCoefficient, holdSamples, attackCoefficient >= SampleType (1), decayMode != 0 };
+    }
+
     // One sample of the follower. Every candidate is computed and one is selected rather than branched
     // to: on a guitar the rising/holding/falling choice flips unpredictably, and a mispredicted branch
     // costs more than the few operations it would skip. The arithmetic of each case is unchanged.
-    SampleType step (SampleType x, SampleType level, int& hold) const noexcept
+    static SampleType step (const StepSettings& s, SampleType x, SampleType level, int& hold) noexcept
     {
         const bool rising = x > level;
-        const auto risen = attackCoefficient >= SampleType (1) ? x : level + (x - level) * attackCoefficient;
-        const auto fallen = decayMode != 0 ? level * (SampleType (1) - releaseCoefficient)
-                                           : level + (x - level) * releaseCoefficient;
+        const auto risen = s.instantAttack ? x : level + (x - level) * s.attack;
+        const auto fallen = s.multiplicativeDecay ? level * (SampleType (1) - s.release) : level + (x - level) * s.release;
         const bool holding = hold > 0;
-        hold = rising ? holdSamples : (holding ? hold - 1 : hold);
+        hold = rising ? s.holdSamples : (holding ? hold - 1 : hold);
         return rising ? risen : (holding ? level : fallen);
     }
 
