@@ -83,6 +83,7 @@ public:
     // Audio thread: as a.analyzeBlock() then b.analyzeBlock() on the same channels, in one pass. Each
     // follower is one long chain of dependent operations per sample; running two side by side lets the
     // processor overlap them, and the input is read once. Followers sized apart take the two passes.
+    // (A branch-free step was tried and measured slower: on decaying notes the branches predict well.)
     static void analyzeBlockPair (EnvelopeFollower& a, EnvelopeFollower& b, const SampleType* const* channels, int channelsInBlock, int numSamples) noexcept
     {
         if (a.numChannels != b.numChannels || a.blockSize != b.blockSize)
@@ -140,17 +141,27 @@ public:
         return { attackCoefficient, releaseCoefficient, holdSamples, attackCoefficient >= SampleType (1), decayMode != 0 };
     }
 
-    // One sample of the follower. Every candidate is computed and one is selected rather than branched
-    // to: on a guitar the rising/holding/falling choice flips unpredictably, and a mispredicted branch
-    // costs more than the few operations it would skip. The arithmetic of each case is unchanged.
+    // One sample of the follower.
     static SampleType step (const StepSettings& s, SampleType x, SampleType level, int& hold) noexcept
     {
-        const bool rising = x > level;
-        const auto risen = s.instantAttack ? x : level + (x - level) * s.attack;
-        const auto fallen = s.multiplicativeDecay ? level * (SampleType (1) - s.release) : level + (x - level) * s.release;
-        const bool holding = hold > 0;
-        hold = rising ? s.holdSamples : (holding ? hold - 1 : hold);
-        return rising ? risen : (holding ? level : fallen);
+        if (x > level)
+        {
+            level = s.instantAttack ? x : level + (x - level) * s.attack;
+            hold = s.holdSamples;
+        }
+        else if (hold > 0)
+        {
+            --hold;
+        }
+        else if (s.multiplicativeDecay)
+        {
+            level *= (SampleType (1) - s.release);
+        }
+        else
+        {
+            level += (x - level) * s.release;
+        }
+        return level;
     }
 
     double sampleRate = 48000.0;
