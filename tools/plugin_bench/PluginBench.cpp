@@ -275,8 +275,10 @@ int main (int argc, char** argv)
     };
 
     std::printf ("whole processor, %% of one core (median of %d runs of %.1f s); stage shares of the whole, %%\n\n", runs, seconds);
-    std::printf ("%-18s %7s %6s %7s %8s | %8s %6s %6s %8s %10s\n", "case", "rate", "block", "input", "CPU %",
-                 "meters", "amp", "cab", "speaker", "graph+rest");
+    // The last column is the meters-and-gate stage's own time per block: its share of the whole is too
+    // small to show a change in it on a busy machine.
+    std::printf ("%-18s %7s %6s %7s %8s | %8s %6s %6s %8s %10s | %9s\n", "case", "rate", "block", "input", "CPU %",
+                 "meters", "amp", "cab", "speaker", "graph+rest", "meters ns");
 
     for (const auto& c : cases)
     {
@@ -293,12 +295,13 @@ int main (int argc, char** argv)
         // Warm-up: caches, page faults, the first fade.
         run (timed, staged, c, phrase, position, 0.5);
 
-        std::vector<double> cpu;
+        std::vector<double> cpu, metersPerBlock;
         std::array<std::vector<double>, numTimes> shares;
         for (int r = 0; r < runs; ++r)
         {
             const auto result = run (timed, staged, c, phrase, position, seconds);
             cpu.push_back (100.0 * result.total[whole] / result.audioSeconds);
+            metersPerBlock.push_back (1.0e9 * result.total[metersAndGate] / juce::jmax (1.0, result.audioSeconds * c.rate / c.block));
             const auto& t = result.withoutOutliers;
             const auto stages = t[metersAndGate] + t[ampStage] + t[cabStage] + t[speakerStage];
             for (int k = metersAndGate; k < numTimes; ++k)
@@ -306,9 +309,9 @@ int main (int argc, char** argv)
             shares[whole].push_back (100.0 * (t[whole] - stages) / t[whole]);
         }
 
-        std::printf ("%-18s %7.0f %6d %7s %8.2f | %8.1f %6.1f %6.1f %8.1f %10.1f\n", c.name, c.rate, c.block,
+        std::printf ("%-18s %7.0f %6d %7s %8.2f | %8.1f %6.1f %6.1f %8.1f %10.1f | %9.0f\n", c.name, c.rate, c.block,
                      c.monoInput ? "mono" : "stereo", median (cpu), median (shares[metersAndGate]), median (shares[ampStage]),
-                     median (shares[cabStage]), median (shares[speakerStage]), median (shares[whole]));
+                     median (shares[cabStage]), median (shares[speakerStage]), median (shares[whole]), median (metersPerBlock));
         std::fflush (stdout);
 
         timed.releaseResources();

@@ -115,6 +115,13 @@ public:
         }
     }
 
+    // Runs both followers over the block in one pass (the same as fastEnvelope.analyzeBlock() then
+    // slowEnvelope.analyzeBlock()).
+    void analyzeEnvelopes (const SampleType* const* channels, int channelsInBlock, int numSamples) noexcept
+    {
+        EnvelopeFollower<SampleType>::analyzeBlockPair (fastEnvelope, slowEnvelope, channels, channelsInBlock, numSamples);
+    }
+
     // One gain sequence from the followers' channel maxima, written to the first channelsInBlock gain buffers.
     // A block longer or wider than prepared is only computed up to the prepared size.
     void computeGainsLinkedStereo (int channelsInBlock, int numSamples) noexcept
@@ -124,6 +131,7 @@ public:
         rememberStartGains (channelsInBlock);
 
         BlockFloorState floorState;
+        const auto R = expansionReferenceDb();
         if (channelsInBlock > 0)
         {
             auto g = gains[0];
@@ -132,7 +140,7 @@ public:
 
             for (int i = 0; i < numSamples; ++i)
             {
-                g = nextGain (fastEnvelope.maxEnvelope[(size_t) i], slowEnvelope.maxEnvelope[(size_t) i], g, open, k, floorState);
+                g = nextGain (fastEnvelope.maxEnvelope[(size_t) i], slowEnvelope.maxEnvelope[(size_t) i], g, open, k, floorState, R);
                 for (int c = 0; c < channelsInBlock; ++c)
                     gainBuffers[(size_t) c][(size_t) i] = g;
             }
@@ -156,6 +164,7 @@ public:
         rememberStartGains (channelsInBlock);
 
         BlockFloorState floorState;
+        const auto R = expansionReferenceDb();
         for (int c = 0; c < channelsInBlock; ++c)
         {
             const auto& fast = fastEnvelope.envelopes[(size_t) c];
@@ -167,7 +176,7 @@ public:
 
             for (int i = 0; i < numSamples; ++i)
             {
-                g = nextGain (fast[(size_t) i], slow[(size_t) i], g, open, k, floorState);
+                g = nextGain (fast[(size_t) i], slow[(size_t) i], g, open, k, floorState, R);
                 out[(size_t) i] = g;
             }
 
@@ -218,7 +227,15 @@ private:
         bool anyAboveFloor = false;
     };
 
-    SampleType nextGain (SampleType F, SampleType S, SampleType g, bool& open, int& k, BlockFloorState& floorState) const noexcept
+    // The thresholds stay fixed over a block, so the expansion's reference level in dB is taken once
+    // per block instead of once per closed sample.
+    SampleType expansionReferenceDb() const noexcept
+    {
+        const auto reference = expansionReference == 0 ? openThreshold : closeThreshold;
+        return SampleType (20) * std::log10 (juce::jmax (reference, SampleType (1e-12)));
+    }
+
+    SampleType nextGain (SampleType F, SampleType S, SampleType g, bool& open, int& k, BlockFloorState& floorState, SampleType R) const noexcept
     {
         const auto tiny = SampleType (1e-12);
         const auto rho = juce::jmax (juce::jmax (S, tiny) / juce::jmax (F, tiny), SampleType (1));
@@ -253,8 +270,6 @@ private:
             }
             else
             {
-                const auto reference = expansionReference == 0 ? openThreshold : closeThreshold;
-                const auto R = SampleType (20) * std::log10 (juce::jmax (reference, tiny));
                 const auto E = SampleType (20) * std::log10 (juce::jmax (F, tiny));
                 const auto gainDb = (E - R) * (SampleType) (ratio - 1.0f);
                 target = gainDb <= SampleType (-200) ? SampleType (0) : std::pow (SampleType (10), gainDb / SampleType (20));

@@ -58,42 +58,110 @@ public:
         if (channels == nullptr || channelsInBlock <= 0 || numSamples <= 0)
             return;
 
+        const auto settings = stepSettings();
         for (int c = 0; c < channelsInBlock; ++c)
         {
             const SampleType* in = channels[c];
-            auto& env = envelopes[(size_t) c];
+            auto* env = envelopes[(size_t) c].data();
+            auto* maxEnv = maxEnvelope.data();
             auto level = levels[(size_t) c];
             auto hold = holdCounters[(size_t) c];
 
             for (int i = 0; i < numSamples; ++i)
             {
                 const auto x = in != nullptr ? std::abs (in[i]) : SampleType (0);
-
-                if (x > level)
-                {
-                    level = attackCoefficient >= SampleType (1) ? x : level + (x - level) * attackCoefficient;
-                    hold = holdSamples;
-                }
-                else if (hold > 0)
-                {
-                    --hold;
-                }
-                else if (decayMode != 0)
-                {
-                    level *= (SampleType (1) - releaseCoefficient);
-                }
-                else
-                {
-                    level += (x - level) * releaseCoefficient;
-                }
-
-                env[(size_t) i] = level;
-                maxEnvelope[(size_t) i] = c == 0 ? level : juce::jmax (maxEnvelope[(size_t) i], level);
+                level = step (settings, x, level, hold);
+                env[i] = level;
+                maxEnv[i] = c == 0 ? level : juce::jmax (maxEnv[i], level);
             }
 
             levels[(size_t) c] = level;
             holdCounters[(size_t) c] = hold;
         }
+    }
+
+    // Audio thread: as a.analyzeBlock() then b.analyzeBlock() on the same channels, in one pass. Each
+    // follower is one long chain of dependent operations per sample; running two side by side lets the
+    // processor overlap them, and the input is read once. Followers sized apart take the two passes.
+    // (A branch-free step was tried and measured slower: on decaying notes the branches predict well.)
+    static void analyzeBlockPair (EnvelopeFollower& a, EnvelopeFollower& b, const SampleType* const* channels, int channelsInBlock, int numSamples) noexcept
+    {
+        if (a.numChannels != b.numChannels || a.blockSize != b.blockSize)
+        {
+            a.analyzeBlock (channels, channelsInBlock, numSamples);
+            b.analyzeBlock (channels, channelsInBlock, numSamples);
+            return;
+        }
+
+        channelsInBlock = juce::jmin (channelsInBlock, a.numChannels);
+        numSamples = juce::jmin (numSamples, a.blockSize);
+        if (channels == nullptr || channelsInBlock <= 0 || numSamples <= 0)
+            return;
+
+        const auto settingsA = a.stepSettings(), settingsB = b.stepSettings();
+        for (int c = 0; c < channelsInBlock; ++c)
+        {
+            const SampleType* in = channels[c];
+            auto* envA = a.envelopes[(size_t) c].data();
+            auto* envB = b.envelopes[(size_t) c].data();
+            auto* maxA = a.maxEnvelope.data();
+            auto* maxB = b.maxEnvelope.data();
+            auto levelA = a.levels[(size_t) c], levelB = b.levels[(size_t) c];
+            auto holdA = a.holdCounters[(size_t) c], holdB = b.holdCounters[(size_t) c];
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto x = in != nullptr ? std::abs (in[i]) : SampleType (0);
+                levelA = step (settingsA, x, levelA, holdA);
+                levelB = step (settingsB, x, levelB, holdB);
+                envA[i] = levelA;
+                envB[i] = levelB;
+                maxA[i] = c == 0 ? levelA : juce::jmax (maxA[i], levelA);
+                maxB[i] = c == 0 ? levelB : juce::jmax (maxB[i], levelB);
+            }
+
+            a.levels[(size_t) c] = levelA;
+            b.levels[(size_t) c] = levelB;
+            a.holdCounters[(size_t) c] = holdA;
+            b.holdCounters[(size_t) c] = holdB;
+        }
+    }
+
+    // The settings a block runs with, held in locals: the envelope stores could alias the members, which
+    // would make the compiler reload every one of them at every sample.
+    struct StepSettings
+    {
+        SampleType attack, release;
+        int holdSamples;
+        bool instantAttack, multiplicativeDecay;
+    };
+
+    StepSettings stepSettings() const noexcept
+    {
+        return { attackCoefficient, releaseCoefficient, holdSamples, attackCoefficient >= SampleType (1), decayMode != 0 };
+    }
+
+    // One sample of the follower.
+    static SampleType step (const StepSettings& s, SampleType x, SampleType level, int& hold) noexcept
+    {
+        if (x > level)
+        {
+            level = s.instantAttack ? x : level + (x - level) * s.attack;
+            hold = s.holdSamples;
+        }
+        else if (hold > 0)
+        {
+            --hold;
+        }
+        else if (s.multiplicativeDecay)
+        {
+            level *= (SampleType (1) - s.release);
+        }
+        else
+        {
+            level += (x - level) * s.release;
+        }
+        return level;
     }
 
     double sampleRate = 48000.0;

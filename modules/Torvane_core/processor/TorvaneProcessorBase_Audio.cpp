@@ -541,8 +541,7 @@ void TorvaneProcessorBase::runGate (juce::AudioBuffer<float>& work, int numGated
 {
     const auto* const* channels = work.getArrayOfReadPointers();
     gate.linked = numGatedChannels == 1;
-    gate.fastEnvelope.analyzeBlock (channels, numGatedChannels, n);
-    gate.slowEnvelope.analyzeBlock (channels, numGatedChannels, n);
+    gate.analyzeEnvelopes (channels, numGatedChannels, n);
     if (gate.linked)
         gate.computeGainsLinkedStereo (numGatedChannels, n);
     else
