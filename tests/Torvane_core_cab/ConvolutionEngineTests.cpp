@@ -264,4 +264,8 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ConvolutionEngineLongResponse,
                                              EngineCase { 48000.0, 48000.0, 128, 37 },
                                              EngineCase { 48000.0, 48000.0, 512, 512 },
                                              EngineCase { 44100.0, 44100.0, 256, 1000 }, // larger than prepared
-                                             EngineCase { 48000.0, 48000.0, 300, 77 }));
+                                             EngineCase { 48000.0, 48000.0, 300, 77 },
+                                             // prepared for long blocks: partitions stay short
+                                             EngineCase { 48000.0, 48000.0, 4096, 128 },
+                                             EngineCase { 48000.0, 48000.0, 4096, 4096 },
+                                             EngineCase { 44100.0, 44100.0, 2048, 1500 }));

@@ -79,8 +79,8 @@ namespace detail
         SumFunction chooseSum() noexcept
         {
            #if TA_CONVOLUTION_AVX2
-            __builtin_cpu_init();
-            if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+            // Follows the neural engine's instruction-set setting, so capping it selects the plain sum.
+            if (ta_neural::activeInstructionSet() >= ta_neural::InstructionSet::avx2)
                 return sumAvx2;
            #endif
             return sumPlain;
@@ -183,7 +183,7 @@ namespace detail
 
     PartitionedConvolver::PartitionedConvolver (const float* response, int length, int maximumBlockSize)
         : responseLength (juce::jmax (1, length)),
-          blockSize (juce::nextPowerOfTwo (juce::jmax (1, maximumBlockSize))),
+          blockSize (partitionSizeFor (maximumBlockSize)),
           fftSize (2 * blockSize),
           numBins (blockSize + 1),
           binStride ((numBins + PartitionedConvolution::vectorWidth - 1) / PartitionedConvolution::vectorWidth
@@ -407,13 +407,26 @@ void ConvolutionEngine::build (StoredImpulseResponse& stored) const
 
 int ConvolutionEngine::useTimeSlice()
 {
-    std::unique_ptr<StoredImpulseResponse> next (unbuiltImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
-    if (next != nullptr)
+    if (unbuiltImpulseResponse.load (std::memory_order_acquire) != nullptr)
     {
-        // Under the lock a preparation cannot change the rate or block size halfway.
+        // Under the lock a preparation cannot change the rate or block size halfway, and the request is
+        // taken under it too: a preparation or load that replaced it meanwhile has already dropped it,
+        // so an older response can never be built after a newer one and replace it.
         const std::lock_guard<std::mutex> lock (setupLock);
-        build (*next);
-        delete builtImpulseResponse.exchange (next.release(), std::memory_order_acq_rel);
+        std::unique_ptr<StoredImpulseResponse> next (unbuiltImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
+        if (next != nullptr)
+        {
+            try
+            {
+                build (*next);
+                delete builtImpulseResponse.exchange (next.release(), std::memory_order_acq_rel);
+            }
+            catch (const std::exception& e)
+            {
+                juce::Logger::writeToLog ("Error: the cabinet response could not be prepared (" + juce::String (e.what())
+                                          + "); the current one keeps playing.");
+            }
+        }
     }
 
     collectRetired();
@@ -508,19 +521,29 @@ void ConvolutionEngine::loadImpulseResponse()
     ++numLoads;
 }
 
-void ConvolutionEngine::retire (std::unique_ptr<StoredImpulseResponse> stored)
+bool ConvolutionEngine::retire (std::unique_ptr<StoredImpulseResponse>& stored) noexcept
 {
-    // At most two responses retire per fade of 50 ms and the builder empties the slots every 10 ms:
-    // only if all are still full is the response freed here.
+    // The builder empties the slots; a response that finds them all full stays with its owner, which
+    // tries again with a later block. Nothing is ever freed on the audio thread.
     for (auto& slot : retiredImpulseResponses)
     {
         StoredImpulseResponse* expected = nullptr;
         if (slot.compare_exchange_strong (expected, stored.get(), std::memory_order_acq_rel))
         {
             stored.release();
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+bool ConvolutionEngine::hasFreeRetireSlot() const noexcept
+{
+    // Only the thread that runs process() fills the slots, so a slot free now stays free for it.
+    for (const auto& slot : retiredImpulseResponses)
+        if (slot.load (std::memory_order_acquire) == nullptr)
+            return true;
+    return false;
 }
 
 void ConvolutionEngine::collectRetired()
@@ -550,8 +573,13 @@ void ConvolutionEngine::process (juce::dsp::AudioBlock<float> block)
     if (maximumBlockSize <= 0 || block.getNumChannels() == 0)
         return;
 
-    // A request is handed to the builder with the next block.
-    if (pendingImpulseResponse.load (std::memory_order_relaxed) != nullptr)
+    // A faded-out response that found no free slot waits for one here.
+    if (! fading && previous != nullptr)
+        retire (previous);
+
+    // A request is handed to the builder with the next block (each step below retires at most one
+    // response, so each waits for a free slot first).
+    if (pendingImpulseResponse.load (std::memory_order_relaxed) != nullptr && hasFreeRetireSlot())
     {
         std::unique_ptr<StoredImpulseResponse> next (pendingImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
         if (next != nullptr)
@@ -559,25 +587,29 @@ void ConvolutionEngine::process (juce::dsp::AudioBlock<float> block)
             latestWasAbsent = next->sampleRate == 0.0;
             if (latestWasAbsent)
             {
-                retire (std::move (next));
+                retire (next);
             }
             else
             {
                 ++numLoads;
-                if (auto* replaced = unbuiltImpulseResponse.exchange (next.release(), std::memory_order_acq_rel))
-                    retire (std::unique_ptr<StoredImpulseResponse> (replaced));
+                std::unique_ptr<StoredImpulseResponse> replaced (unbuiltImpulseResponse.exchange (next.release(), std::memory_order_acq_rel));
+                if (replaced != nullptr)
+                    retire (replaced);
             }
         }
     }
 
-    // A built response is taken once a running fade is over, and faded in from the one before.
-    if (! fading && builtImpulseResponse.load (std::memory_order_relaxed) != nullptr)
+    // A built response is taken once a running fade is over and the one before it has left, and
+    // faded in from the current one.
+    if (! fading && previous == nullptr && builtImpulseResponse.load (std::memory_order_relaxed) != nullptr
+        && hasFreeRetireSlot())
     {
         std::unique_ptr<StoredImpulseResponse> next (builtImpulseResponse.exchange (nullptr, std::memory_order_acq_rel));
-        if (next != nullptr && next->convolver != nullptr && next->convolver->getBlockSize() >= maximumBlockSize)
+        if (next != nullptr && next->convolver != nullptr
+            && next->convolver->getBlockSize() == detail::PartitionedConvolver::partitionSizeFor (maximumBlockSize))
             install (std::move (next));
         else if (next != nullptr)
-            retire (std::move (next));
+            retire (next);
     }
 
     // The buffers hold the prepared block size; longer blocks go through in pieces.
@@ -620,7 +652,7 @@ void ConvolutionEngine::runFading (float* data, int n)
     {
         fading = false;
         if (previous != nullptr)
-            retire (std::move (previous));
+            retire (previous);
     }
 }
 
@@ -631,7 +663,7 @@ void ConvolutionEngine::reset()
     {
         fading = false;
         if (previous != nullptr)
-            retire (std::move (previous));
+            retire (previous);
     }
 
     if (current != nullptr && current->convolver != nullptr)

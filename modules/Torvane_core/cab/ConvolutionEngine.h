@@ -7,9 +7,11 @@ namespace detail
     class RealTransform;
 
     // Zero-latency uniformly partitioned convolution of one channel with one response, prepared for
-    // one maximum block size. Partitions are as long as that block (rounded up to a power of two),
-    // so a host block costs one forward and one inverse transform of twice its length, and the
-    // response's older partitions are summed once per block in the frequency domain.
+    // one maximum block size. Partitions are as long as that block (rounded up to a power of two, at
+    // most maximumPartitionSize), so a host block costs one forward and one inverse transform of twice
+    // its length, and the response's older partitions are summed once per partition in the frequency
+    // domain. Every call transforms a whole partition however few samples it brings, so the cap keeps
+    // hosts that prepare long blocks but play short ones from paying for the long transforms.
     class PartitionedConvolver
     {
     public:
@@ -24,6 +26,12 @@ namespace detail
 
         int getResponseLength() const noexcept { return responseLength; }
         int getBlockSize() const noexcept { return blockSize; }
+
+        static constexpr int maximumPartitionSize = 512;
+        static int partitionSizeFor (int maximumBlockSize) noexcept
+        {
+            return juce::jmin (juce::nextPowerOfTwo (juce::jmax (1, maximumBlockSize)), maximumPartitionSize);
+        }
 
     private:
         void sumOlderPartitions() noexcept;
@@ -114,7 +122,8 @@ private:
     int useTimeSlice() override;
     void build (StoredImpulseResponse& stored) const;
     void install (std::unique_ptr<StoredImpulseResponse> next);
-    void retire (std::unique_ptr<StoredImpulseResponse> stored);
+    bool retire (std::unique_ptr<StoredImpulseResponse>& stored) noexcept;
+    bool hasFreeRetireSlot() const noexcept;
     void collectRetired();
     void runFading (float* data, int n);
 

@@ -572,6 +572,10 @@ struct VEXA1DSP::Recurrence
     {
         channel.s = s;
         channel.z = z;
+        // The wide loop carries the state split in two (network output and the rest); handing it
+        // the whole state as the rest keeps a wide block after this one exact.
+        channel.networkOutput = 0.0f;
+        channel.stateRest = s;
     }
 
     inline float step (float x) noexcept
