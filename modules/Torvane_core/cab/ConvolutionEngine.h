@@ -78,8 +78,9 @@ public:
     // Not while process() runs.
     void prepare (double sampleRate, int maximumBlockSize);
 
-    // Any thread; it takes no lock. With loadNow the response reaches the convolution at once, which
-    // must not overlap process() (used while preparing); otherwise the next process() takes it.
+    // Any thread. It copies the response (an allocation) and, without loadNow, takes no lock. With
+    // loadNow the response reaches the convolution at once under the preparation lock, which must not
+    // overlap process() (used while preparing); otherwise the next process() takes it.
     void setImpulseResponse (const choc::audio::AudioFileData& ir, bool loadNow, Trim trim, Normalise normalise);
 
     // Hands the latest requested response to the convolution and builds it here; a response with
