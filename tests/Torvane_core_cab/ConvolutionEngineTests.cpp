@@ -36,6 +36,18 @@ bool waitForResponse (ta::ConvolutionEngine& engine, const std::vector<double>& 
     return found;
 }
 
+// Renders the signal in blocks of the given size and checks it against the plain convolution.
+void expectPlainConvolution (ta::ConvolutionEngine& engine, const std::vector<float>& signal, const std::vector<double>& response,
+                             int blockSize)
+{
+    const auto out = render (engine, signal, blockSize);
+    const auto expected = convolve (signal, response);
+    const auto tolerance = 2.0e-5 * std::max (1.0, maxAbs (expected));
+
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR (out[i], expected[i], tolerance) << "sample " << i;
+}
+
 struct EngineCase
 {
     double irRate;
@@ -158,13 +170,7 @@ TEST_P (ConvolutionEngineRender, OutputIsTheOfflineConvolution)
     render (engine, silence, c.preparedBlock);
     ASSERT_TRUE (waitForResponse (engine, response, c.preparedBlock));
 
-    const auto pluck = ta::test::pluckedString (82.4, c.processRate, 6000);
-    const auto out = render (engine, pluck, c.renderBlock);
-    const auto expected = convolve (pluck, response);
-    const auto tolerance = 2.0e-5 * std::max (1.0, maxAbs (expected));
-
-    for (size_t i = 0; i < out.size(); ++i)
-        ASSERT_NEAR (out[i], expected[i], tolerance) << "sample " << i;
+    expectPlainConvolution (engine, ta::test::pluckedString (82.4, c.processRate, 6000), response, c.renderBlock);
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ConvolutionEngineRender,
@@ -249,13 +255,7 @@ TEST_P (ConvolutionEngineLongResponse, OutputIsTheOfflineConvolution)
     const auto response = effectiveResponse (ir, c.irRate, c.processRate, true);
     ASSERT_EQ (engine.getCurrentResponseLength(), (int) response.size());
 
-    const auto pluck = ta::test::pluckedString (110.0, c.processRate, 20000);
-    const auto out = render (engine, pluck, c.renderBlock);
-    const auto expected = convolve (pluck, response);
-    const auto tolerance = 2.0e-5 * std::max (1.0, maxAbs (expected));
-
-    for (size_t i = 0; i < out.size(); ++i)
-        ASSERT_NEAR (out[i], expected[i], tolerance) << "sample " << i;
+    expectPlainConvolution (engine, ta::test::pluckedString (110.0, c.processRate, 20000), response, c.renderBlock);
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ConvolutionEngineLongResponse,
