@@ -1,10 +1,3 @@
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
- #include <xmmintrin.h>
- #define TARVIK_AMP_MIX_SSE2 1
-#else
- #define TARVIK_AMP_MIX_SSE2 0
-#endif
-
 AmpProcessor::AmpProcessor (SkipGate<float>& gate, std::unique_ptr<TorvaneConfigBase> configuration)
     : TarvikProcessorModuleBase ("Amp", 0,
                                  BusesProperties()
@@ -275,7 +268,7 @@ void equalPowerGains (float position, float& outgoing, float& incoming) noexcept
     equalPowerGains<ScalarOps> (position, outgoing, incoming);
 }
 
-#if TARVIK_AMP_MIX_SSE2
+#if TARVIK_AMP_SSE2
 struct VectorOps
 {
     using Value = __m128;
@@ -370,7 +363,7 @@ void AmpProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSamp
         // samples at a time, the remainder one by one with the same arithmetic.
         const float* ramp = crossfader.rampBuffer.data();
         int i = 0;
-       #if TARVIK_AMP_MIX_SSE2
+       #if TARVIK_AMP_SSE2
         for (; i + 4 <= m; i += 4)
         {
             __m128 outgoingGain, incomingGain;

@@ -1,12 +1,5 @@
 #pragma once
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
- #include <xmmintrin.h>
- #define TARVIK_RESAMPLER_SSE2 1
-#else
- #define TARVIK_RESAMPLER_SSE2 0
-#endif
-
 namespace TarvikAudio
 {
 
@@ -351,7 +344,7 @@ private:
         return a + (b - a) * read.t;
     }
 
-   #if TARVIK_RESAMPLER_SSE2
+   #if TARVIK_AMP_SSE2
     // Four reads at once, lane j for reads[j]: the scalar arithmetic above lane by lane (the
     // per-read pair sums are transposed so that every lane adds its own four pairs in order).
     void interpolateFour (const float* x, const Read* reads, float* out) const noexcept
@@ -383,7 +376,7 @@ private:
     int interpolateWhile (const float* x, double position, double step, int maxCount, Wanted&& wanted, float* out) const noexcept
     {
         int j = 0;
-       #if TARVIK_RESAMPLER_SSE2
+       #if TARVIK_AMP_SSE2
         if constexpr (pairedSums)
         {
             while (j + 4 <= maxCount)

@@ -1,12 +1,5 @@
 #pragma once
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
- #include <emmintrin.h>
- #define TARVIK_BIQUAD_CASCADE_SSE2 1
-#else
- #define TARVIK_BIQUAD_CASCADE_SSE2 0
-#endif
-
 namespace TarvikAudio
 {
 /** Runs one channel through a cascade of first- and second-order IIR sections with the
@@ -123,7 +116,7 @@ struct BiquadCascade
     static void runFusedVector (const Section* a, State* stateA, const Section* b, State* stateB,
                                 float* samples, int numSamples, Middle&& middle) noexcept
     {
-       #if TARVIK_BIQUAD_CASCADE_SSE2
+       #if TARVIK_AMP_SSE2
         bool allSecondOrder = true;
         for (int k = 0; k < NumA; ++k)
             allSecondOrder = allSecondOrder && a[k].secondOrder;
@@ -145,7 +138,7 @@ struct BiquadCascade
     }
 
 private:
-   #if TARVIK_BIQUAD_CASCADE_SSE2
+   #if TARVIK_AMP_SSE2
     template <int NumA, int NumB>
     struct Wavefront
     {

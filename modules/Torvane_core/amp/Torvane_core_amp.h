@@ -8,6 +8,15 @@
 #include <unordered_map>
 #include <variant>
 
+// The stage's vector loops (resampler, filter cascades, crossfade mix) run in SSE2 lanes wherever
+// the target has it: every x86-64 build.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define TARVIK_AMP_SSE2 1
+#else
+ #define TARVIK_AMP_SSE2 0
+#endif
+
 #include <nlohmann/json.hpp>
 #include <chowdsp/SmoothedBufferValue.h>
 #include <chowdsp/SoftClipper.h>
