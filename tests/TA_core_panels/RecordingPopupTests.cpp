@@ -398,6 +398,96 @@ TEST (RecordingPopup, TextsAndAccessibilityRows)
     }
 }
 
+// A pop-up's own painting (its body and, when asked, its logo; no children).
+juce::Image bodyOf (TAPopupWindow& popup, bool withLogo)
+{
+    const juce::ScopedValueSetter<bool> logo (popup.showLogo, withLogo);
+    juce::Image image (juce::Image::ARGB, popup.getWidth(), popup.getHeight(), true);
+    juce::Graphics g (image);
+    popup.paint (g);
+    return image;
+}
+
+bool samePixel (juce::Colour a, juce::Colour b)
+{
+    return std::abs ((int) a.getAlpha() - (int) b.getAlpha()) + std::abs ((int) a.getRed() - (int) b.getRed())
+               + std::abs ((int) a.getGreen() - (int) b.getGreen()) + std::abs ((int) a.getBlue() - (int) b.getBlue())
+           <= 8;
+}
+
+// The visible children of a pop-up (its veil aside) that lie where its logo leaves ink; `inked`
+// counts the logo's pixels, so that a logo that draws nothing does not pass unseen.
+juce::String childrenUnderTheLogo (TAPopupWindow& popup, int& inked)
+{
+    const auto with = bodyOf (popup, true), without = bodyOf (popup, false);
+    inked = 0;
+    for (int y = 0; y < with.getHeight(); ++y)
+        for (int x = 0; x < with.getWidth(); ++x)
+            inked += samePixel (with.getPixelAt (x, y), without.getPixelAt (x, y)) ? 0 : 1;
+
+    juce::StringArray covered;
+    for (auto* child : popup.getChildren())
+    {
+        if (! child->isVisible() || child == &popup.veil)
+            continue;
+        const auto area = child->getBoundsInParent().getIntersection (with.getBounds());
+        bool underInk = false;
+        for (int y = area.getY(); y < area.getBottom() && ! underInk; ++y)
+            for (int x = area.getX(); x < area.getRight() && ! underInk; ++x)
+                underInk = ! samePixel (with.getPixelAt (x, y), without.getPixelAt (x, y));
+        if (underInk)
+            covered.add (child->getName() + " " + child->getTitle());
+    }
+    return covered.joinIntoString (", ");
+}
+
+// The maker's logo sits in the top-left corner of the pop-ups' bodies, at a size set by the
+// editor's height, over their texts and fields: its picture must leave all of them clear. The
+// save pop-up's logo also stays hidden under the confirmation pop-up that opens over it. At the
+// editor's two usual widths.
+TEST (RecordingPopup, TheLogoLeavesTextsAndFieldsClear)
+{
+    for (const auto width : { 1000, 903 })
+    {
+        SCOPED_TRACE ("editor " + juce::String (width) + " wide");
+        RecorderFixture f;
+        auto& e = *f.editor;
+        e.setSize (width, juce::roundToInt ((float) width * TestEditor::productAspect));
+        f.recordAndStop();
+
+        int inked = 0;
+        EXPECT_EQ (childrenUnderTheLogo (e.recordingPopupWindow, inked), "") << "save pop-up";
+        EXPECT_GT (inked, 1000);
+
+        userClick (e.recordingPopupWindow.dontSaveButton);
+        ASSERT_TRUE (e.confirmDeleteRecordingPopupWindow.isVisible());
+        EXPECT_EQ (childrenUnderTheLogo (e.confirmDeleteRecordingPopupWindow, inked), "") << "confirmation";
+        EXPECT_GT (inked, 1000);
+
+        const auto area = e.recordingPopupWindow.getBoundsInParent();
+        const auto withLogo = e.createComponentSnapshot (area);
+        juce::Image withoutLogo;
+        {
+            const juce::ScopedValueSetter<bool> noLogo (e.recordingPopupWindow.showLogo, false);
+            withoutLogo = e.createComponentSnapshot (area);
+        }
+        int showing = 0;
+        for (int y = 0; y < withLogo.getHeight(); ++y)
+            for (int x = 0; x < withLogo.getWidth(); ++x)
+                showing += samePixel (withLogo.getPixelAt (x, y), withoutLogo.getPixelAt (x, y)) ? 0 : 1;
+        EXPECT_EQ (showing, 0) << "pixels of the save pop-up's logo beside the confirmation";
+
+        EditorFixture plugin;
+        auto& about = plugin.editor->aboutWindow;
+        plugin.editor->setSize (width, juce::roundToInt ((float) width * TestEditor::productAspect));
+        plugin.editor->burgerDropDownMenu.aboutButton.onClick();
+        dispatchPendingMessages();
+        ASSERT_TRUE (about.isVisible());
+        EXPECT_EQ (childrenUnderTheLogo (about, inked), "") << "About";
+        EXPECT_GT (inked, 1000);
+    }
+}
+
 TEST (RecordingPopup, LayoutAtAnEditor1000By713)
 {
     RecorderFixture f;

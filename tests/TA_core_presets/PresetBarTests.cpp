@@ -379,6 +379,99 @@ TEST_F (PresetBarTest, SaveDialogKeepsATypedNameInsideThePresetFolder)
     EXPECT_FALSE (StateAndPresetManager::presetDirectory.getParentDirectory().getParentDirectory().getChildFile ("escaped.xml").exists());
 }
 
+// A store that writes nothing keeps the dialog open with the reason under its buttons, and leaves
+// the current preset, its marker, the menu and the history as they were. The next edit of the
+// name takes the reason away; a usable name then saves.
+TEST_F (PresetBarTest, AFailedSaveKeepsTheDialogOpenAndChangesNothing)
+{
+    writeInOrder ({ "Crunchy.xml" });
+    // A folder where the preset file would go: the write fails for every user, root included.
+    ASSERT_TRUE (presetFile ("Blocked.xml").createDirectory().wasOk());
+    makeBar();
+    list().setSelectedId (3, juce::sendNotificationSync);
+    ASSERT_EQ (list().getText(), "Crunchy");
+    processor.edit ("Amp-Gain", 3.0f);
+    dispatchPendingMessages();
+    ASSERT_EQ (list().getText(), "Crunchy*");
+    ASSERT_TRUE (bar->undoButton.isEnabled());
+    const auto itemsBefore = list().getNumItems();
+
+    int closed = 0;
+    bar->onSaveWindowClosed = [&] { ++closed; };
+    click (bar->saveButton);
+    auto* dialog = bar->savePopup.getComponent();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_FALSE (dialog->errorLabel.isVisible());
+
+    using Dialog = PresetManagerComponent::SaveComponent;
+    struct Case
+    {
+        const char* typed;
+        bool withReturn;
+        juce::String message;
+    };
+    const Case cases[] = {
+        { "???", false, Dialog::unusableNameMessage },
+        { "..", true, Dialog::unusableNameMessage },
+        { "Blocked", false, Dialog::saveFailedMessage },
+        { "Blocked", true, Dialog::saveFailedMessage },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.typed) + (c.withReturn ? " with Return" : " with SAVE"));
+        dialog->nameField.setText (c.typed);
+        dispatchPendingMessages();
+        if (c.withReturn)
+            dialog->nameField.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        else
+            click (dialog->saveButton);
+        dispatchPendingMessages();
+
+        ASSERT_EQ (bar->savePopup.getComponent(), dialog);
+        EXPECT_EQ (dialog->getParentComponent(), &parent);
+        EXPECT_TRUE (dialog->isVisible());
+        EXPECT_TRUE (bar->isSaveWindowOpen);
+        EXPECT_EQ (closed, 0);
+        EXPECT_TRUE (dialog->errorLabel.isVisible());
+        EXPECT_EQ (dialog->errorLabel.getText(), c.message);
+
+        EXPECT_EQ (list().getText(), "Crunchy*");
+        EXPECT_EQ (manager.currentPresetId, 3);
+        EXPECT_EQ (manager.aSnapshotPresetName, "Crunchy");
+        EXPECT_TRUE (manager.aSnapshotWasModified);
+        EXPECT_TRUE (manager.presetWasModified);
+        EXPECT_NEAR (processor.get ("Amp-Gain"), 3.0f, 1.0e-4f);
+        EXPECT_TRUE (processor.getUndoManager().canUndo());
+        EXPECT_TRUE (bar->undoButton.isEnabled());
+        EXPECT_EQ (manager.getPresetList(), (juce::StringArray { "Crunchy" }));
+        EXPECT_EQ (list().getNumItems(), itemsBefore);
+
+        dialog->nameField.insertTextAtCaret ("x");
+        dispatchPendingMessages();
+        EXPECT_FALSE (dialog->errorLabel.isVisible()) << "an edit of the name clears the reason";
+    }
+
+    // The reason reads under the buttons and inside the dialog, clear of everything else.
+    const auto line = dialog->errorLabel.getBounds();
+    EXPECT_GE (line.getY(), dialog->saveButton.getBottom());
+    EXPECT_GE (line.getY(), dialog->cancelButton.getBottom());
+    EXPECT_LE (line.getBottom(), dialog->getHeight());
+    EXPECT_TRUE (dialog->getLocalBounds().contains (line));
+
+    juce::Array<juce::File> written;
+    StateAndPresetManager::presetDirectory.findChildFiles (written, juce::File::findFiles, true, "*");
+    EXPECT_EQ (written.size(), 1) << "nothing but the preset that was there";
+
+    dialog->nameField.setText ("Big Lead");
+    click (dialog->saveButton);
+    dispatchPendingMessages();
+    EXPECT_EQ (bar->savePopup.getComponent(), nullptr);
+    EXPECT_EQ (closed, 1);
+    EXPECT_EQ (list().getText(), "Big Lead");
+    EXPECT_TRUE (manager.getPresetList().contains ("Big Lead"));
+}
+
 TEST_F (PresetBarTest, EscapeAndCancelCloseWithoutSaving)
 {
     makeBar();
@@ -475,6 +568,36 @@ TEST_F (PresetBarTest, SaveAsInsideThePresetFolderListsThePresetOutsideDoesNot)
     EXPECT_EQ (closed, 1);
     EXPECT_FALSE (manager.presetWasModified);
     outside.getParentDirectory().deleteRecursively();
+}
+
+// Save As into the preset folder that writes nothing keeps the preset modified and the history
+// usable: no marker is cleared, the owner is not told of a closed save, the menu stays.
+TEST_F (PresetBarTest, AFailedSaveAsKeepsTheMarkerAndTheHistory)
+{
+    writeInOrder ({ "Crunchy.xml" });
+    const auto blocker = presetFile ("Blocked.xml");
+    ASSERT_TRUE (blocker.createDirectory().wasOk());
+    makeBar();
+    list().setSelectedId (3, juce::sendNotificationSync);
+    processor.edit ("Amp-Gain", 3.0f);
+    dispatchPendingMessages();
+    ASSERT_EQ (list().getText(), "Crunchy*");
+
+    int closed = 0;
+    bar->onSaveWindowClosed = [&] { ++closed; };
+    bar->handleSaveAsResult (blocker);
+    dispatchPendingMessages();
+
+    EXPECT_EQ (list().getText(), "Crunchy*");
+    EXPECT_TRUE (manager.presetWasModified);
+    EXPECT_TRUE (manager.aSnapshotWasModified);
+    EXPECT_EQ (manager.aSnapshotPresetName, "Crunchy");
+    EXPECT_EQ (manager.currentPresetId, 3);
+    EXPECT_EQ (closed, 0);
+    EXPECT_TRUE (processor.getUndoManager().canUndo());
+    EXPECT_TRUE (bar->undoButton.isEnabled());
+    EXPECT_EQ (manager.getPresetList(), (juce::StringArray { "Crunchy" }));
+    EXPECT_TRUE (blocker.isDirectory());
 }
 
 TEST_F (PresetBarTest, KeysStepThroughTheBarAndOthersAreNotConsumed)

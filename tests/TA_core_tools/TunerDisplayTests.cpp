@@ -386,6 +386,69 @@ TEST (TunerDisplay, LaysOutTheFaceAndItsControls)
     EXPECT_NEAR (s.valueLabel.getFont().getHeight(), fh, 1.0e-3f);
 }
 
+// The background's printed scale stays where nothing is drawn over it: wherever a note's letter,
+// the in-tune arrow or a lit diode lands, and under the mute button and the reference control,
+// the background shows plain dark glass. Every note, at the face's size in a 1000- and in a
+// 903-pixel-wide editor.
+TEST (TunerDisplay, NothingIsDrawnOverThePrintedScale)
+{
+    const auto paintOf = [] (TunerComponent& face, bool overlay)
+    {
+        juce::Image image (juce::Image::ARGB, face.getWidth(), face.getHeight(), true);
+        juce::Graphics g (image);
+        if (overlay)
+            face.paintOverChildren (g);
+        else
+            face.paint (g);
+        return image;
+    };
+    // The glass is at most about 0.1 bright; the print about 0.55.
+    const auto isGlass = [] (juce::Colour c) { return std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) < 48; };
+
+    for (const auto faceWidth : { 943.0f, 851.0f })
+    {
+        Face resting;
+        resting.face.setBoundsFloat (0.0f, 0.0f, faceWidth, 0.30169f * faceWidth);
+        const auto background = paintOf (resting.face, false);
+        const auto unlit = paintOf (resting.face, true);
+
+        for (const auto* control : { static_cast<juce::Component*> (&resting.face.muteButton), static_cast<juce::Component*> (&resting.face.fineTuneSlider) })
+        {
+            int printed = 0;
+            const auto area = control->getBoundsInParent().getIntersection (background.getBounds());
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    printed += isGlass (background.getPixelAt (x, y)) ? 0 : 1;
+            EXPECT_EQ (printed, 0) << control->getName() << " at a face " << faceWidth << " wide";
+        }
+
+        for (int semitone = 0; semitone < 12; ++semitone)
+        {
+            Face f;
+            f.face.setBoundsFloat (0.0f, 0.0f, faceWidth, 0.30169f * faceWidth);
+            f.show (hzAt (440.0f, semitone - 12));
+            f.settle();
+            ASSERT_GT (f.face.getArrowOpacity(), 0.9f);
+            const auto shown = paintOf (f.face, true);
+
+            int drawnOver = 0, covered = 0;
+            for (int y = 0; y < shown.getHeight(); ++y)
+                for (int x = 0; x < shown.getWidth(); ++x)
+                {
+                    const auto a = shown.getPixelAt (x, y), b = unlit.getPixelAt (x, y);
+                    if (std::abs ((int) a.getAlpha() - (int) b.getAlpha()) + std::abs ((int) a.getRed() - (int) b.getRed())
+                            + std::abs ((int) a.getGreen() - (int) b.getGreen()) + std::abs ((int) a.getBlue() - (int) b.getBlue())
+                        <= 8)
+                        continue;
+                    ++covered;
+                    drawnOver += isGlass (background.getPixelAt (x, y)) ? 0 : 1;
+                }
+            EXPECT_GT (covered, 100) << "the note, arrow and lit diodes were drawn";
+            EXPECT_EQ (drawnOver, 0) << f.face.noteName << " at a face " << faceWidth << " wide";
+        }
+    }
+}
+
 TEST (TunerDisplay, PicturesComeFromTheCacheAndMissingOnesDrawNothing)
 {
     struct Case

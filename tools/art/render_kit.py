@@ -3,11 +3,13 @@
 the metronome's six click sounds, in the face's style (dark glass, warm amber light, chrome,
 brushed champagne metal).
 
-    python3 tools/art/render_kit.py
+    python3 tools/art/render_kit.py               # everything
+    python3 tools/art/render_kit.py logo tuner-background   # only these steps (see STEPS)
 """
 
 import math
 import os
+import sys
 import time
 import wave
 
@@ -20,6 +22,9 @@ OUT = A.UI_OUT
 AMBER = (240, 160, 48)
 GREY = (216, 216, 216)
 SS = 4  # supersampling of the small raster icons
+# The part of the pop-up logo's picture that the mark may fill (x0, y0, x1, y1 as fractions of
+# its width and height); see logo().
+LOGO_BOX = (0.29, 0.267, 0.98, 0.533)
 
 
 # ----------------------------------------------------------------------------------------------
@@ -212,24 +217,51 @@ def chrome_handle(size, hover, name):
 
 
 def logo(name, w, h):
-    """The maker's emblem: a chrome ring around a T, on dark glass; w : h = 1 : 1.088."""
-    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
-    cx, cy = w / 2.0, w / 2.0 + (h - w) * 0.1
+    """The maker's mark on the pop-ups: a chrome ring around a T on dark glass, with TARVIK over
+    AUDIO beside it. The windows draw the picture into a fixed rectangle (w : h = 1 : 1.088) at
+    the top-left corner of their body, over their own texts and fields; so the mark fills only
+    the band LOGO_BOX of that rectangle. Its top and left margins give the mark room from the
+    body's edge, its bottom keeps it above the titles of the recording pop-ups (which reach up to
+    0.64 h of the rectangle from 0.33 w across), and its left and top edges keep the save pop-up's
+    mark under the confirmation pop-up that opens over it (whose body starts at 0.27 w, 0.14 h)."""
+    ss = 3
+    W, H = w * ss, h * ss
+    x0, y0, x1, y1 = (v * s for v, s in zip(LOGO_BOX, (W, H, W, H)))
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    r = 0.5 * (y1 - y0)                       # the ring fills the band's height
+    cx, cy = x0 + r, 0.5 * (y0 + y1)
     d = np.sqrt((xx - cx) ** 2 + (yy - cy) ** 2)
-    r = w * 0.44
-    ring_h = np.sin(np.clip((d - r * 0.86) / (r * 0.14), 0, 1) * math.pi) * 10
+    ring_h = np.sin(np.clip((d - r * 0.84) / (r * 0.16), 0, 1) * math.pi) * 10 * ss
     nx, ny, nz = A.normals_from_height(ring_h, 1.0)
     env = A.studio_env(nx, ny, nz)
-    ring = A.smoothstep(r * 0.85, r * 0.87, d) * A.smoothstep(r + 1, r - 1, d)
-    inner = A.smoothstep(r * 0.87, r * 0.85, d)
+    edge = 1.0 * ss
+    ring = A.smoothstep(r * 0.83, r * 0.85, d) * A.smoothstep(r + edge, r - edge, d)
+    inner = A.smoothstep(r * 0.85, r * 0.83, d)
     glass = np.dstack([np.full_like(d, 0.03)] * 3)
-    t = A.text_mask(w, h, [("T", ("Bold", w * 0.52), (cx, cy - w * 0.02), 0, "m"),
-                            ("TARVIK AUDIO", ("Bold", w * 0.075), (cx, h - w * 0.055), w * 0.012, "m")])
+    # TARVIK as wide as the band leaves beside the ring; AUDIO spaced out to the same width.
+    text_x = cx + r * 1.3
+    room = x1 - text_x
+
+    def width(text, weight, size, tracking):
+        f = A.font(weight, size)
+        return sum(f.getlength(ch) for ch in text) + tracking * (len(text) - 1)
+
+    name_size = 100.0 * room / width("TARVIK", "Bold", 100, 5.0)
+    audio_size = 0.62 * name_size
+    audio_tracking = (room - width("AUDIO", "Medium", audio_size, 0)) / 4
+    t = A.text_mask(W, H, [("T", ("Bold", r * 1.2), (cx, cy - r * 0.04), 0, "m"),
+                            ("TARVIK", ("Bold", name_size), (text_x, cy - r * 0.3), 0.05 * name_size, "l"),
+                            ("AUDIO", ("Medium", audio_size), (text_x, cy + r * 0.38), audio_tracking, "l")])
     amber = np.array([1.0, 0.78, 0.42])
     col = glass * inner[..., None] + np.dstack([env * 0.85] * 3) * ring[..., None]
     col = col * (1 - t[..., None]) + amber * t[..., None]
     a = np.clip(np.maximum(np.maximum(ring, inner), t), 0, 1)
-    A.save_rgba(os.path.join(OUT, name), col, a)
+    # Down to the picture's size with straight colour kept exact where the mark is opaque.
+    premul = [A.resize_f(col[..., c] * a, w, h, Image.LANCZOS) for c in range(3)]
+    a_small = np.clip(A.resize_f(a, w, h, Image.LANCZOS), 0, 1)
+    a_small[a_small < 1.0 / 255] = 0
+    rgb = np.dstack([np.where(a_small > 0, p / np.maximum(a_small, 1e-6), 0) for p in premul])
+    A.save_rgba(os.path.join(OUT, name), np.clip(rgb, 0, 1), a_small)
 
 
 def simple_icons():
@@ -312,8 +344,37 @@ def led_strip(i, gloss):
     A.save_rgba(os.path.join(OUT, "Led_%spx.png" % gloss), rgb, a)
 
 
-def tuner_images():
-    # Background: dark glass in a chrome bezel, a printed cents scale.
+# Where the tuner display puts its 21 LEDs: (kx, ky, kw, kh) of its diode area, which is the
+# background's rectangle less 0.011 of the face's width at the sides and 0.037 of its height at
+# top and bottom; the background is 0.9776728 of the face's width, centred, 0.083 of its height
+# from the top, and the tuner window's face is 0.30169 as high as wide.
+TUNER_FACE_ASPECT = 0.30169
+LED_BOXES = [(0.093, 0.614, 0.043, 0.114), (0.129, 0.58, 0.046, 0.107), (0.168, 0.55, 0.047, 0.105),
+             (0.207, 0.526, 0.047, 0.101), (0.246, 0.507, 0.046, 0.098), (0.285, 0.489, 0.046, 0.097),
+             (0.324, 0.477, 0.046, 0.094), (0.364, 0.468, 0.044, 0.091), (0.403, 0.462, 0.045, 0.088),
+             (0.442, 0.459, 0.045, 0.086), (0.481, 0.459, 0.044, 0.083), (0.52, 0.459, 0.045, 0.086),
+             (0.559, 0.462, 0.044, 0.088), (0.598, 0.468, 0.045, 0.091), (0.637, 0.477, 0.045, 0.094),
+             (0.675, 0.489, 0.046, 0.097), (0.714, 0.507, 0.046, 0.098), (0.753, 0.526, 0.045, 0.101),
+             (0.791, 0.55, 0.046, 0.105), (0.83, 0.58, 0.046, 0.107), (0.87, 0.611, 0.043, 0.114)]
+
+
+def led_boxes_on_background(w, h):
+    """The LEDs' rectangles in the pixels of a w x h background image."""
+    fw, fh = 1.0, TUNER_FACE_ASPECT
+    bw = 0.9776728 * fw
+    bh = bw * 620.0 / 2277.0
+    bx, by = 0.5 * (fw - bw), 0.083 * fh
+    ax, ay, aw, ah = bx + 0.011 * fw, by + 0.037 * fh, bw - 0.022 * fw, bh - 0.074 * fh
+    return [((ax + kx * aw - bx) / bw * w, (ay + ky * ah - by) / bh * h, kw * aw / bw * w, kh * ah / bh * h)
+            for kx, ky, kw, kh in LED_BOXES]
+
+
+def tuner_background():
+    """Dark glass in a chrome bezel with a printed cents scale. The scale is an arc over the LED
+    arc, a tick over every LED (every 5 cents, longer every 10 and at -50, 0 and +50), the three
+    numbers over their ticks and CENTS over the 0. Under the LEDs the glass stays clear: the
+    in-tune arrow and the note's letter show there, and the reference pitch and MUTE sit in the
+    bottom corners."""
     w, h = 2277, 620
     base = np.full((h, w, 3), 0.025, np.float32)
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
@@ -326,15 +387,42 @@ def tuner_images():
     env = A.studio_env(nx, ny, nz)
     chrome = np.dstack([env * 0.82] * 3)
     rgb = base * (1 - bezel[..., None]) + chrome * bezel[..., None]
-    marks = A.text_mask(w, h, [("-50", ("Medium", 34), (w * 0.09, h * 0.86), 2, "m"),
-                               ("0", ("Medium", 34), (w * 0.5, h * 0.86), 2, "m"),
-                               ("+50", ("Medium", 34), (w * 0.91, h * 0.86), 2, "m"),
-                               ("CENTS", ("Medium", 24), (w * 0.5, h * 0.94), 8, "m")])
-    line = np.clip(1.2 - np.abs(yy - h * 0.78) + 0.5, 0, 1) * (np.abs(xx - w / 2) < w * 0.42)
-    ink = np.maximum(marks, line)
+
+    # The arc: a smooth curve a little above the tops of the LEDs.
+    boxes = led_boxes_on_background(w, h)
+    centres = np.array([x + 0.5 * bw for x, _, bw, _ in boxes])
+    tops = np.array([y for _, y, _, _ in boxes])
+    arc = np.poly1d(np.polyfit(centres, tops - 24.0, 4))
+    slope = arc.deriv()
+
+    ss = 2
+    im = Image.new("L", (w * ss, h * ss), 0)
+    d = ImageDraw.Draw(im)
+    xs = np.linspace(centres[0], centres[-1], 400)
+    d.line([(x * ss, arc(x) * ss) for x in xs], fill=255, width=3 * ss, joint="curve")
+    labels = {0: "-50", 10: "0", 20: "+50"}
+    label_anchors = {}
+    for i, x in enumerate(centres):
+        length = 30.0 if i in labels else (18.0 if i % 2 == 0 else 10.0)
+        # Along the curve's normal, away from the LEDs.
+        nx_, ny_ = slope(x), -1.0
+        norm = math.hypot(nx_, ny_)
+        nx_, ny_ = nx_ / norm, ny_ / norm
+        y = arc(x)
+        d.line([(x * ss, y * ss), ((x + nx_ * length) * ss, (y + ny_ * length) * ss)], fill=255, width=3 * ss)
+        if i in labels:
+            label_anchors[i] = (x + nx_ * (length + 26.0), y + ny_ * (length + 26.0))
+    scale = np.asarray(im.resize((w, h), Image.LANCZOS), dtype=np.float32) / 255.0
+
+    zero_x, zero_y = label_anchors[10]
+    marks = A.text_mask(w, h, [(labels[i], ("Medium", 34), label_anchors[i], 2, "m") for i in sorted(labels)]
+                        + [("CENTS", ("Medium", 24), (zero_x, zero_y - 46.0), 8, "m")])
+    ink = np.maximum(marks, scale)
     rgb = rgb * (1 - ink[..., None]) + np.array([0.55, 0.47, 0.34]) * ink[..., None]
     A.save_rgb(os.path.join(OUT, "tuner_bg.jpg"), rgb, 86)
 
+
+def tuner_parts():
     for i, gloss in enumerate(LED_FRAMES):
         led_strip(i, gloss)
 
@@ -461,20 +549,36 @@ def clicks():
         write_wav("Metronome%d_accent.wav" % i, click(level_db=-3.0, seed=10 * i + 1, **q))
 
 
-def main():
-    t0 = time.time()
-    os.makedirs(OUT, exist_ok=True)
-    write_svgs()
+def fader_handles():
     chrome_handle(128, False, "FaderHandle.png")
     chrome_handle(128, True, "FaderHandle_hover.png")
     chrome_handle(128, False, "FaderHandle_metronome.png")
     chrome_handle(128, True, "FaderHandle_metronome_hover.png")
-    logo("Settings_Logo.png", 276, 300)
-    simple_icons()
-    tuner_images()
-    clicks()
+
+
+# In the order a full run renders them; each can be rerun alone by its name.
+STEPS = [
+    ("drawings", write_svgs),
+    ("handles", fader_handles),
+    ("logo", lambda: logo("Settings_Logo.png", 276, 300)),
+    ("icons", simple_icons),
+    ("tuner-background", tuner_background),
+    ("tuner", tuner_parts),
+    ("clicks", clicks),
+]
+
+
+def main(names):
+    unknown = [n for n in names if n not in dict(STEPS)]
+    if unknown:
+        sys.exit("unknown step %s; the steps are: %s" % (", ".join(unknown), " ".join(n for n, _ in STEPS)))
+    t0 = time.time()
+    os.makedirs(OUT, exist_ok=True)
+    for name, step in STEPS:
+        if not names or name in names:
+            step()
     print("kit: %.1f s" % (time.time() - t0))
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

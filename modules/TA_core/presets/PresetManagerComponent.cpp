@@ -476,10 +476,11 @@ void PresetManagerComponent::handleSaveAsResult (const juce::File& chosen)
     const juce::ScopedValueSetter<bool> ignoreChanges (manager->ignoreUndoManagerChanges, true);
     const auto wasModified = manager->presetWasModified;
     manager->presetWasModified = false;
-    manager->storePreset (chosen, inPresetFolder);
+    const auto stored = manager->storePreset (chosen, inPresetFolder);
     manager->presetWasModified = wasModified;
 
-    if (inPresetFolder)
+    // Nothing was written: the preset stays modified and the history stays usable.
+    if (stored && inPresetFolder)
     {
         manager->presetWasModified = false;
         (manager->currentSnapshotIsA.load() ? manager->aSnapshotWasModified : manager->bSnapshotWasModified) = false;
@@ -631,10 +632,13 @@ PresetManagerComponent::SaveComponent::SaveComponent (PresetManagerComponent* ow
     nameField.onEscapeKey = [this] { cancelButton.triggerClick(); };
     saveButton.onClick = [this] { save(); };
     cancelButton.onClick = [this] { cancel(); };
+    nameField.onTextChange = [this] { clearError(); };
     saveButton.setColor (juce::Colours::white);
+    errorLabel.setColour (juce::Label::textColourId, (*taColours)[17]);
 
     for (auto* c : std::initializer_list<juce::Component*> { &title, &nameField, &saveButton, &cancelButton })
         addAndMakeVisible (c);
+    addChildComponent (errorLabel);
     owner->popupParent.addAndMakeVisible (this);
     owner->resized();
 
@@ -656,14 +660,35 @@ void PresetManagerComponent::SaveComponent::save()
     {
         auto* m = owner->manager;
         const juce::ScopedValueSetter<bool> ignoreChanges (m->ignoreUndoManagerChanges, true);
+        const auto wasModified = m->presetWasModified;
         m->presetWasModified = false;
         // The manager turns the typed name into one legal file name inside the preset folder.
-        m->storePreset (name, false);
-        m->loadExternalPreset (StateAndPresetManager::legalPresetName (name));
+        const auto legalName = StateAndPresetManager::legalPresetName (name);
+        if (! m->storePreset (name, false))
+        {
+            // Nothing was written: the current preset, its marker and the history stay, and the
+            // user can pick another name or cancel.
+            m->presetWasModified = wasModified;
+            showError (legalName.isEmpty() ? unusableNameMessage : saveFailedMessage);
+            return;
+        }
+        m->loadExternalPreset (legalName);
         owner->presetsAvailableChanged (false);
         owner->dialogClosed (*this, owner->isSaveWindowOpen, owner->onSaveWindowClosed, true);
     }
     destroyLater();
+}
+
+void PresetManagerComponent::SaveComponent::showError (const juce::String& message)
+{
+    errorLabel.setText (message, juce::dontSendNotification);
+    errorLabel.setVisible (true);
+}
+
+void PresetManagerComponent::SaveComponent::clearError()
+{
+    errorLabel.setVisible (false);
+    errorLabel.setText ({}, juce::dontSendNotification);
 }
 
 void PresetManagerComponent::SaveComponent::cancel()
@@ -690,6 +715,11 @@ void PresetManagerComponent::SaveComponent::resized()
     const auto bw = 6.32f * e;
     saveButton.setBoundsFloat (0.3f * w - 0.5f * bw, 0.81f * h - 0.5f * e, bw, e);
     cancelButton.setBoundsFloat (0.7f * w - 0.5f * bw, 0.81f * h - 0.5f * e, bw, e);
+
+    // Below the buttons, where nothing else is, about as large on screen as the recording pop-up's.
+    const auto r = 0.085f * h;
+    errorLabel.setBoundsFloat (0.05f * w, 0.93f * h - 0.5f * r, 0.9f * w, r);
+    errorLabel.setFont ((*popupFonts)[0].withHeight (r));
 }
 
 //==============================================================================

@@ -125,7 +125,8 @@ private:
 };
 
 // The save dialog: a title, the name field prefilled with the current preset's name, SAVE and
-// CANCEL. Destroys itself when it is done.
+// CANCEL. Destroys itself when it is done. A store that fails keeps it open with a short red line
+// under the buttons (the next edit of the name clears it) and changes nothing else.
 class PresetManagerComponent::SaveComponent : public PresetPopupWindow
 {
 public:
@@ -133,15 +134,25 @@ public:
 
     void resized() override;
 
+    inline static const juce::String unusableNameMessage { "This name cannot be used for a file." };
+    inline static const juce::String saveFailedMessage { "Could not save the preset." };
+
     juce::Component::SafePointer<PresetManagerComponent> bar;
     CendraCentredLabel title { "title", "Save preset" };
     PresetTextEditor nameField { false };
     PresetManagerPopupWindowButton saveButton { "SAVE" };
     PresetManagerPopupWindowButton cancelButton { "CANCEL" };
+    CendraCentredLabel errorLabel { "errorLabel", {} };
 
 private:
     void save();
     void cancel();
+    void showError (const juce::String& message);
+    void clearError();
+
+    // The recording pop-up's error look: its red and its light face.
+    juce::SharedResourcePointer<TAColors> taColours;
+    juce::SharedResourcePointer<PopupFonts> popupFonts;
 };
 
 // "ARE YOU SURE?" with DELETE and CANCEL. The bar keeps its DELETE button disabled: confirming

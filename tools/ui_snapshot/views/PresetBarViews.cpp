@@ -1,5 +1,9 @@
 // The maker's preset bar in a harness editor (the product itself never shows it): a manager over
 // the product's parameters, a few user presets in two folders, the bar with its list open.
+//
+//   --view preset-bar                the bar with its list open
+//   --view preset-bar save [error]   the save dialog over a harness of the editor's size ("error":
+//                                    after SAVE with a name that leaves no file name)
 #include "../SnapshotViews.h"
 
 #include "MessageLoop.h"
@@ -92,15 +96,49 @@ public:
 
 std::unique_ptr<PresetBarHarness> harness;
 
+// The harness goes with the editor, while its processor and the framework are still there: its
+// manager works on the processor, and a clicked button's timer needs the message thread.
+struct HarnessRelease : juce::ComponentListener
+{
+    void componentBeingDeleted (juce::Component& editor) override
+    {
+        editor.removeComponentListener (this);
+        harness.reset();
+    }
+} harnessRelease;
+
+bool hasArgument (const char* word)
+{
+    return ta::snapshot::viewArguments().contains (word);
+}
+
 const ta::snapshot::ViewRegistration presetBarViews {
     { "preset-bar",
       { [] (TorvaneEditor& editor)
         {
             harness = std::make_unique<PresetBarHarness> (dynamic_cast<TorvaneProcessor&> (*editor.getAudioProcessor()));
+            // The dialogs take their size from their parent's height: the editor's, as in a product.
+            if (hasArgument ("save"))
+                harness->setSize (editor.getWidth(), editor.getHeight());
             harness->setVisible (true);
+            editor.addComponentListener (&harnessRelease);
         },
         [] (TorvaneEditor&)
         {
+            if (hasArgument ("save"))
+            {
+                harness->bar->saveButton.triggerClick();
+                ta::test::dispatchPendingMessages();
+                if (auto* dialog = harness->bar->savePopup.getComponent(); dialog != nullptr && hasArgument ("error"))
+                {
+                    // Writes nothing: the name is refused before the preset folder is touched.
+                    dialog->nameField.setText ("???");
+                    ta::test::dispatchPendingMessages();
+                    dialog->saveButton.triggerClick();
+                    ta::test::dispatchPendingMessages();
+                }
+                return;
+            }
             // Opened last: a pop-up left open through the settling loop closes itself (the
             // virtual display gives the process no focus).
             harness->bar->presetList.showPopup();
