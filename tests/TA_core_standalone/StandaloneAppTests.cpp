@@ -24,6 +24,7 @@ TEST (StandaloneApplicationObject, AQuitRequestClosesAnOpenDialogAsksAgainAfter1
     App app;
     app.initialise ({});
     ASSERT_NE (app.mainWindow, nullptr);
+    EXPECT_TRUE (offersFakeDevicesOnly (app.mainWindow->getDeviceManager()));
     EXPECT_TRUE (app.mainWindow->isVisible());
     EXPECT_TRUE (app.mainWindow->isUsingNativeTitleBar());
     EXPECT_EQ (app.mainWindow->getName(), "Torvane - KRV 450");
