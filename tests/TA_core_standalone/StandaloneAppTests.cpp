@@ -1,7 +1,10 @@
-// The application object: its names, one instance, the window it opens, and a quit request that
-// first closes an open dialog. Runs last in its program: a quit request stops the message loop
-// for good.
+// The application object: its names, one instance, the window it opens, the ending signals that
+// become a quit request, and a quit request that first closes an open dialog. Runs last in its
+// program: a quit request stops the message loop for good.
 #include "StandaloneTestSupport.h"
+
+#include <csignal>
+#include <cstring>
 
 namespace
 {
@@ -16,6 +19,56 @@ TEST (StandaloneApplicationObject, NamesItselfAndAllowsOneInstance)
     EXPECT_FALSE (app.moreThanOneInstanceAllowed());
     EXPECT_EQ (juce::PluginHostType::getPluginLoadedAs(), juce::AudioProcessor::wrapperType_Standalone);
     EXPECT_EQ (app.appProperties.getUserSettings()->getFile(), App::getPropertiesOptions().getDefaultFile());
+}
+
+TEST (StandaloneApplicationObject, CtrlCSigtermAndSighupBecomeTheSystemsQuitRequestOnTheMessageThread)
+{
+    // Counts the requests instead of quitting (a quit would stop this program's message loop).
+    struct CountingApp : App
+    {
+        void systemRequestedQuit() override { ++requests; }
+        int requests = 0;
+    };
+
+    const auto currentHandler = [] (int signalNumber)
+    {
+        struct sigaction action {};
+        sigaction (signalNumber, nullptr, &action);
+        return action.sa_handler;
+    };
+
+    const std::array<int, 3> quitSignals { SIGINT, SIGTERM, SIGHUP };
+    std::array<void (*) (int), 3> handlersBefore {};
+    for (size_t i = 0; i < quitSignals.size(); ++i)
+        handlersBefore[i] = currentHandler (quitSignals[i]);
+
+    ignoreXErrorsAsTheApplicationDoes();
+    CountingApp app;
+    app.initialise ({});
+    dispatchPendingMessages();
+
+    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGTERM })
+    {
+        SCOPED_TRACE (strsignal (signalNumber));
+        const auto before = app.requests;
+        ASSERT_EQ (std::raise (signalNumber), 0);
+        // The handler only takes note; the request comes from the message loop.
+        EXPECT_EQ (app.requests, before);
+        dispatchPendingMessages();
+        EXPECT_EQ (app.requests, before + 1);
+    }
+
+    // Signals that come together make one request.
+    std::raise (SIGTERM);
+    std::raise (SIGHUP);
+    const auto before = app.requests;
+    dispatchPendingMessages();
+    EXPECT_EQ (app.requests, before + 1);
+
+    // Afterwards each signal does what it did before.
+    app.shutdown();
+    for (size_t i = 0; i < quitSignals.size(); ++i)
+        EXPECT_EQ (currentHandler (quitSignals[i]), handlersBefore[i]) << strsignal (quitSignals[i]);
 }
 
 TEST (StandaloneApplicationObject, AQuitRequestClosesAnOpenDialogAsksAgainAfter100MsAndKeepsEverything)
