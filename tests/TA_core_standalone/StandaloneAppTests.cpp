@@ -21,6 +21,67 @@ TEST (StandaloneApplicationObject, NamesItselfAndAllowsOneInstance)
     EXPECT_EQ (app.appProperties.getUserSettings()->getFile(), App::getPropertiesOptions().getDefaultFile());
 }
 
+TEST (StandaloneApplicationObject, TheWindowOpensAtTheSizeItWasClosedAtStartAfterStart)
+{
+    ignoreXErrorsAsTheApplicationDoes();
+    using Holder = juce::TarvikStandalonePluginHolder;
+    const auto file = App::getPropertiesOptions().getDefaultFile();
+
+    for (const auto muted : { true, false })
+    {
+        SCOPED_TRACE (muted ? "strip shown" : "strip hidden");
+        file.deleteFile();
+        {
+            juce::PropertiesFile first (file, App::getPropertiesOptions());
+            first.setValue (Holder::shouldMuteInputKey, muted);
+        }
+
+        std::vector<juce::Rectangle<int>> sizes;
+        std::vector<int> storedWidths;
+        for (int start = 0; start < 4; ++start)
+        {
+            SCOPED_TRACE ("start " + juce::String (start + 1));
+            App app;
+            app.initialise ({});
+            dispatchPendingMessages();
+            auto& window = *app.mainWindow;
+            auto& content = *window.getMainContent();
+            ASSERT_NE (content.editor, nullptr);
+
+            // The system's title bar is outside the window: the window is the editor, plus the
+            // strip while the input is muted.
+            const auto editor = content.editor->getBounds();
+            const auto strip = muted ? (int) (0.04 * editor.getHeight()) : 0;
+            EXPECT_EQ (window.getWidth(), editor.getWidth());
+            EXPECT_EQ (window.getHeight(), editor.getHeight() + strip);
+            sizes.push_back (window.getLocalBounds());
+
+            // The close button's path without its quit, which would stop this program's message loop.
+            window.getPluginHolder()->savePluginState();
+            app.shutdown();
+
+            juce::PropertiesFile saved (file, App::getPropertiesOptions());
+            juce::MemoryBlock state;
+            ASSERT_TRUE (state.fromBase64Encoding (saved.getValue (Holder::filterStateKey)));
+            auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+            ASSERT_NE (xml, nullptr);
+            storedWidths.push_back (xml->getIntAttribute ("uiWidth"));
+            EXPECT_EQ (storedWidths.back(), editor.getWidth());
+        }
+
+        // The first start opens the editor at its default width.
+        EXPECT_EQ (storedWidths[0], 1000);
+        for (size_t i = 1; i < sizes.size(); ++i)
+        {
+            EXPECT_EQ (sizes[i], sizes[0]) << "start " << i + 1;
+            EXPECT_EQ (storedWidths[i], storedWidths[0]) << "start " << i + 1;
+        }
+    }
+
+    // The next test starts as a first run.
+    file.deleteFile();
+}
+
 TEST (StandaloneApplicationObject, CtrlCSigtermAndSighupBecomeTheSystemsQuitRequestOnTheMessageThread)
 {
     // Counts the requests instead of quitting (a quit would stop this program's message loop).
