@@ -36,11 +36,10 @@ TEST (StandaloneApplicationObject, TheWindowOpensAtTheSizeItWasClosedAtStartAfte
             first.setValue (Holder::shouldMuteInputKey, muted);
         }
 
-        std::vector<juce::Rectangle<int>> sizes;
-        std::vector<int> storedWidths;
-        for (int start = 0; start < 4; ++start)
+        std::optional<juce::Rectangle<int>> closedAt;
+        for (int start = 1; start <= 5; ++start)
         {
-            SCOPED_TRACE ("start " + juce::String (start + 1));
+            SCOPED_TRACE ("start " + juce::String (start));
             App app;
             app.initialise ({});
             dispatchPendingMessages();
@@ -48,13 +47,29 @@ TEST (StandaloneApplicationObject, TheWindowOpensAtTheSizeItWasClosedAtStartAfte
             auto& content = *window.getMainContent();
             ASSERT_NE (content.editor, nullptr);
 
+            // The first start opens the editor at its default width, each later one at the size
+            // the window had when it was closed.
+            if (closedAt)
+                EXPECT_EQ (window.getLocalBounds(), *closedAt);
+            else
+                EXPECT_EQ (content.editor->getWidth(), 1000);
+
+            // Made larger once, as the user would drag its corner.
+            if (start == 2)
+            {
+                const auto opened = window.getWidth();
+                window.setSize (1200, 900);
+                dispatchPendingMessages();
+                EXPECT_GT (window.getWidth(), opened);
+            }
+
             // The system's title bar is outside the window: the window is the editor, plus the
             // strip while the input is muted.
             const auto editor = content.editor->getBounds();
             const auto strip = muted ? (int) (0.04 * editor.getHeight()) : 0;
             EXPECT_EQ (window.getWidth(), editor.getWidth());
             EXPECT_EQ (window.getHeight(), editor.getHeight() + strip);
-            sizes.push_back (window.getLocalBounds());
+            closedAt = window.getLocalBounds();
 
             // The close button's path without its quit, which would stop this program's message loop.
             window.getPluginHolder()->savePluginState();
@@ -65,16 +80,7 @@ TEST (StandaloneApplicationObject, TheWindowOpensAtTheSizeItWasClosedAtStartAfte
             ASSERT_TRUE (state.fromBase64Encoding (saved.getValue (Holder::filterStateKey)));
             auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
             ASSERT_NE (xml, nullptr);
-            storedWidths.push_back (xml->getIntAttribute ("uiWidth"));
-            EXPECT_EQ (storedWidths.back(), editor.getWidth());
-        }
-
-        // The first start opens the editor at its default width.
-        EXPECT_EQ (storedWidths[0], 1000);
-        for (size_t i = 1; i < sizes.size(); ++i)
-        {
-            EXPECT_EQ (sizes[i], sizes[0]) << "start " << i + 1;
-            EXPECT_EQ (storedWidths[i], storedWidths[0]) << "start " << i + 1;
+            EXPECT_EQ (xml->getIntAttribute ("uiWidth"), editor.getWidth());
         }
     }
 

@@ -91,7 +91,7 @@ public:
     };
 
     //==============================================================================
-    // Fills the list with the device types a holder's manager offers. Empty: the framework's own
+    // Fills the list with the device types a holder's manager offers; null: the framework's own
     // (ALSA, JACK...). Test programs set it before making a holder, so their holders scan and open
     // fake devices only, never the machine's sound card or a running JACK server.
     using DeviceTypeFactory = void (*) (OwnedArray<AudioIODeviceType>& types);
