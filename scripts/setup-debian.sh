@@ -14,7 +14,8 @@ PKGS=(
   libfftw3-dev  # the cabinet convolution's FFT
   googletest libgtest-dev
   xvfb xauth  # xvfb brings xvfb-run, under which the component tests run
-  x11-utils   # xwininfo and xprop: the standalone application's start-and-quit check finds its window
+  python3-xlib  # the standalone application's start-and-quit check finds its window and asks it to close
+  jackd2      # a JACK server (dummy driver) while the standalone shell's tests run: none may register a client
 )
 SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi

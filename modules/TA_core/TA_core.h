@@ -115,6 +115,7 @@
 #include "presets/PresetManagerComponent.h"
 
 #include "standalone/TarvikStandalonePluginHolder.h"
+#include "standalone/TarvikStandaloneQuitSignals.h"
 #include "standalone/TarvikStandaloneFilterWindow.h"
 #include "standalone/TarvikStandaloneFilterApp.h"
 

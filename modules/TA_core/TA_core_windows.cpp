@@ -38,6 +38,7 @@
 
 #include "standalone/TarvikStandalonePluginHolder.cpp"
 #include "standalone/TarvikStandaloneFilterWindow.cpp"
+#include "standalone/TarvikStandaloneQuitSignals.cpp"
 #include "standalone/TarvikStandaloneFilterApp.cpp"
 
 #include "editor/TarvikEditorBase.cpp"

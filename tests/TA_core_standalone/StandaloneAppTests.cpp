@@ -1,7 +1,10 @@
-// The application object: its names, one instance, the window it opens, and a quit request that
-// first closes an open dialog. Runs last in its program: a quit request stops the message loop
-// for good.
+// The application object: its names, one instance, the window it opens, the ending signals that
+// become a quit request, and a quit request that first closes an open dialog. Runs last in its
+// program: a quit request stops the message loop for good.
 #include "StandaloneTestSupport.h"
+
+#include <csignal>
+#include <cstring>
 
 namespace
 {
@@ -18,12 +21,130 @@ TEST (StandaloneApplicationObject, NamesItselfAndAllowsOneInstance)
     EXPECT_EQ (app.appProperties.getUserSettings()->getFile(), App::getPropertiesOptions().getDefaultFile());
 }
 
+TEST (StandaloneApplicationObject, TheWindowOpensAtTheSizeItWasClosedAtStartAfterStart)
+{
+    ignoreXErrorsAsTheApplicationDoes();
+    using Holder = juce::TarvikStandalonePluginHolder;
+    const auto file = App::getPropertiesOptions().getDefaultFile();
+
+    for (const auto muted : { true, false })
+    {
+        SCOPED_TRACE (muted ? "strip shown" : "strip hidden");
+        file.deleteFile();
+        {
+            juce::PropertiesFile first (file, App::getPropertiesOptions());
+            first.setValue (Holder::shouldMuteInputKey, muted);
+        }
+
+        std::optional<juce::Rectangle<int>> closedAt;
+        for (int start = 1; start <= 5; ++start)
+        {
+            SCOPED_TRACE ("start " + juce::String (start));
+            App app;
+            app.initialise ({});
+            dispatchPendingMessages();
+            auto& window = *app.mainWindow;
+            auto& content = *window.getMainContent();
+            ASSERT_NE (content.editor, nullptr);
+
+            // The first start opens the editor at its default width, each later one at the size
+            // the window had when it was closed.
+            if (closedAt)
+                EXPECT_EQ (window.getLocalBounds(), *closedAt);
+            else
+                EXPECT_EQ (content.editor->getWidth(), 1000);
+
+            // Made larger once, as the user would drag its corner.
+            if (start == 2)
+            {
+                const auto opened = window.getWidth();
+                window.setSize (1200, 900);
+                dispatchPendingMessages();
+                EXPECT_GT (window.getWidth(), opened);
+            }
+
+            // The system's title bar is outside the window: the window is the editor, plus the
+            // strip while the input is muted.
+            const auto editor = content.editor->getBounds();
+            const auto strip = muted ? (int) (0.04 * editor.getHeight()) : 0;
+            EXPECT_EQ (window.getWidth(), editor.getWidth());
+            EXPECT_EQ (window.getHeight(), editor.getHeight() + strip);
+            closedAt = window.getLocalBounds();
+
+            // The close button's path without its quit, which would stop this program's message loop.
+            window.getPluginHolder()->savePluginState();
+            app.shutdown();
+
+            juce::PropertiesFile saved (file, App::getPropertiesOptions());
+            juce::MemoryBlock state;
+            ASSERT_TRUE (state.fromBase64Encoding (saved.getValue (Holder::filterStateKey)));
+            auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+            ASSERT_NE (xml, nullptr);
+            EXPECT_EQ (xml->getIntAttribute ("uiWidth"), editor.getWidth());
+        }
+    }
+
+    // The next test starts as a first run.
+    file.deleteFile();
+}
+
+TEST (StandaloneApplicationObject, CtrlCSigtermAndSighupBecomeTheSystemsQuitRequestOnTheMessageThread)
+{
+    // Counts the requests instead of quitting (a quit would stop this program's message loop).
+    struct CountingApp : App
+    {
+        void systemRequestedQuit() override { ++requests; }
+        int requests = 0;
+    };
+
+    const auto currentHandler = [] (int signalNumber)
+    {
+        struct sigaction action {};
+        sigaction (signalNumber, nullptr, &action);
+        return action.sa_handler;
+    };
+
+    const std::array<int, 3> quitSignals { SIGINT, SIGTERM, SIGHUP };
+    std::array<void (*) (int), 3> handlersBefore {};
+    for (size_t i = 0; i < quitSignals.size(); ++i)
+        handlersBefore[i] = currentHandler (quitSignals[i]);
+
+    ignoreXErrorsAsTheApplicationDoes();
+    CountingApp app;
+    app.initialise ({});
+    dispatchPendingMessages();
+
+    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGTERM })
+    {
+        SCOPED_TRACE (strsignal (signalNumber));
+        const auto before = app.requests;
+        ASSERT_EQ (std::raise (signalNumber), 0);
+        // The handler only takes note; the request comes from the message loop.
+        EXPECT_EQ (app.requests, before);
+        dispatchPendingMessages();
+        EXPECT_EQ (app.requests, before + 1);
+    }
+
+    // Signals that come together make one request.
+    std::raise (SIGTERM);
+    std::raise (SIGHUP);
+    const auto before = app.requests;
+    dispatchPendingMessages();
+    EXPECT_EQ (app.requests, before + 1);
+
+    // Afterwards each signal does what it did before.
+    app.shutdown();
+    for (size_t i = 0; i < quitSignals.size(); ++i)
+        EXPECT_EQ (currentHandler (quitSignals[i]), handlersBefore[i]) << strsignal (quitSignals[i]);
+}
+
 TEST (StandaloneApplicationObject, AQuitRequestClosesAnOpenDialogAsksAgainAfter100MsAndKeepsEverything)
 {
     ignoreXErrorsAsTheApplicationDoes();
     App app;
     app.initialise ({});
     ASSERT_NE (app.mainWindow, nullptr);
+    EXPECT_TRUE (offersFakeDevicesOnly (app.mainWindow->getDeviceManager()));
     EXPECT_TRUE (app.mainWindow->isVisible());
     EXPECT_TRUE (app.mainWindow->isUsingNativeTitleBar());
     EXPECT_EQ (app.mainWindow->getName(), "Torvane - KRV 450");

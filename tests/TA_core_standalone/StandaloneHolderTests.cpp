@@ -16,6 +16,7 @@ struct HolderFixture : ::testing::Test
     {
         holder = std::make_unique<Holder> (props.properties.get(), false);
         dispatchPendingMessages();
+        EXPECT_TRUE (offersFakeDevicesOnly (holder->deviceManager));
         return *holder;
     }
 
@@ -38,10 +39,10 @@ TEST_F (HolderFixture, BeforeAnyDeviceTheProcessorIsAStandaloneOneAt44100And512W
     EXPECT_TRUE ((bool) h.shouldMuteInput.getValue());
     EXPECT_TRUE (h.inputMuteFlag.load());
     EXPECT_FALSE (h.onSettingsRequested);
-    // With or without a sound card, a device type is current, so the device page has rows to
-    // show ("<< none >>" without a device).
-    EXPECT_TRUE (h.deviceManager.getCurrentAudioDeviceType().isNotEmpty());
-    EXPECT_EQ (h.deviceManager.getCurrentAudioDeviceType(), h.deviceManager.getAvailableDeviceTypes().getFirst()->getTypeName());
+    // Without any device a device type is still current, so the device page has rows to show
+    // ("<< none >>").
+    EXPECT_EQ (h.deviceManager.getCurrentAudioDeviceType(), noDeviceTypeName);
+    EXPECT_EQ (h.deviceManager.getCurrentAudioDevice(), nullptr);
 }
 
 TEST_F (HolderFixture, TheInterfaceOpensWithTheFirstInputChannelOnly)

@@ -27,6 +27,30 @@ struct TemporaryProperties
     std::unique_ptr<juce::PropertiesFile> properties;
 };
 
+// The device type of every holder a test program makes: a fake one with no device, as on a machine
+// without a sound card or JACK server. The machine's own devices are never scanned or opened,
+// whatever audio server runs; a test that needs an interface adds one (openFakeInterface).
+inline const char* const noDeviceTypeName = "Fake (no device)";
+
+static const bool holdersOfferFakeDevicesOnly = []
+{
+    juce::TarvikStandalonePluginHolder::deviceTypeFactory = [] (juce::OwnedArray<juce::AudioIODeviceType>& types)
+    { types.add (new FakeAudioIODeviceType (noDeviceTypeName, {})); };
+    return true;
+}();
+
+// The guarantee above, checked on a manager: it has device types and every one is a fake.
+inline ::testing::AssertionResult offersFakeDevicesOnly (juce::AudioDeviceManager& manager)
+{
+    const auto& types = manager.getAvailableDeviceTypes();
+    if (types.isEmpty())
+        return ::testing::AssertionFailure() << "no device type";
+    for (auto* type : types)
+        if (dynamic_cast<FakeAudioIODeviceType*> (type) == nullptr)
+            return ::testing::AssertionFailure() << "a real device type: " << type->getTypeName();
+    return ::testing::AssertionSuccess();
+}
+
 // A fake device type named "Fake" with one interface "Fake Interface" (ins x outs), registered
 // with the holder's manager and opened through the holder's own start-up steps.
 inline FakeAudioIODevice* openFakeInterface (juce::TarvikStandalonePluginHolder& holder, int ins = 2, int outs = 2,

@@ -27,6 +27,7 @@ struct WindowFixture : ::testing::Test
     {
         window = std::make_unique<Window> ("Torvane - KRV 450", juce::Colours::black, settings, false);
         dispatchPendingMessages();
+        EXPECT_TRUE (offersFakeDevicesOnly (window->getDeviceManager()));
         return *window;
     }
 

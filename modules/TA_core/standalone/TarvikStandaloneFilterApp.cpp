@@ -33,6 +33,10 @@ TarvikStandaloneFilterWindow* TarvikStandaloneFilterApp::createWindow()
 
 void TarvikStandaloneFilterApp::initialise (const String&)
 {
+    // Before the window: a signal that comes while it is being made is answered once the message
+    // loop runs, with the window there to save.
+    quitSignals = std::make_unique<TarvikStandaloneQuitSignals> ([this] (int) { systemRequestedQuit(); });
+
     mainWindow.reset (createWindow());
     mainWindow->setUsingNativeTitleBar (true);
     mainWindow->setVisible (true);
@@ -42,6 +46,8 @@ void TarvikStandaloneFilterApp::shutdown()
 {
     mainWindow = nullptr;
     appProperties.saveIfNeeded();
+    // Last: a second Ctrl-C during the saving must not end the program before its file is written.
+    quitSignals = nullptr;
 }
 
 void TarvikStandaloneFilterApp::systemRequestedQuit()

@@ -3,7 +3,9 @@
 namespace juce
 {
 // The application object of the standalone build: one instance, its properties file beside the
-// plug-in's settings file, the main window, and the state saved on quit.
+// plug-in's settings file, the main window, and the state saved on quit. Every orderly ending goes
+// through the same save: the window's close button, the system's quit request, and Ctrl-C,
+// SIGTERM and SIGHUP, which become the system's quit request on the message thread.
 class TarvikStandaloneFilterApp : public JUCEApplication
 {
 public:
@@ -31,5 +33,7 @@ public:
 
     ApplicationProperties appProperties;
     std::unique_ptr<TarvikStandaloneFilterWindow> mainWindow;
+    // From the start of initialise to the end of shutdown.
+    std::unique_ptr<TarvikStandaloneQuitSignals> quitSignals;
 };
 } // namespace juce

@@ -96,7 +96,23 @@ void TarvikStandaloneFilterWindow::menuCallback (int result, TarvikStandaloneFil
 
 void TarvikStandaloneFilterWindow::resized()
 {
+    // A frame that changes under an unchanged window (the system's title bar taking the place of
+    // the framework's title bar and border) would hand its pixels to the content, and the editor
+    // would keep them: the window would open 8 pixels wider at every start. The content keeps its
+    // size and the window is fitted round it instead.
+    const auto border = getContentComponentBorder();
+    if (auto* content = getContentComponent();
+        content != nullptr && laidOut && border != laidOutBorder && getLocalBounds() == laidOutBounds)
+    {
+        laidOutBorder = border;
+        setSize (content->getWidth() + border.getLeftAndRight(), content->getHeight() + border.getTopAndBottom());
+    }
+
     DocumentWindow::resized();
+    laidOutBorder = border;
+    laidOutBounds = getLocalBounds();
+    laidOut = true;
+
     optionsButton.setBounds (8, 6, 60, getTitleBarHeight() - 8);
 }
 

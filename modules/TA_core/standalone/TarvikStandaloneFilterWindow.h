@@ -89,6 +89,11 @@ public:
     TextButton optionsButton { "Options" };
 
 private:
+    // The frame round the content at the last layout, and the window's bounds then.
+    BorderSize<int> laidOutBorder;
+    Rectangle<int> laidOutBounds;
+    bool laidOut = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvikStandaloneFilterWindow)
 };
 } // namespace juce

@@ -434,6 +434,15 @@ void TarvikStandalonePluginHolder::timerCallback()
 }
 
 //==============================================================================
+void TarvikStandalonePluginHolder::DeviceManager::createAudioDeviceTypes (OwnedArray<AudioIODeviceType>& types)
+{
+    if (deviceTypeFactory != nullptr)
+        deviceTypeFactory (types);
+    else
+        AudioDeviceManager::createAudioDeviceTypes (types);
+}
+
+//==============================================================================
 void TarvikStandalonePluginHolder::CallbackMaxSizeEnforcer::audioDeviceAboutToStart (AudioIODevice* device)
 {
     maximumSize = device->getCurrentBufferSizeSamples();

@@ -91,12 +91,26 @@ public:
     };
 
     //==============================================================================
+    // Fills the list with the device types a holder's manager offers; null: the framework's own
+    // (ALSA, JACK...). Test programs set it before making a holder, so their holders scan and open
+    // fake devices only, never the machine's sound card or a running JACK server.
+    using DeviceTypeFactory = void (*) (OwnedArray<AudioIODeviceType>& types);
+    inline static DeviceTypeFactory deviceTypeFactory = nullptr;
+
+    // The framework's device manager with its device types from deviceTypeFactory.
+    class DeviceManager : public AudioDeviceManager
+    {
+    public:
+        void createAudioDeviceTypes (OwnedArray<AudioIODeviceType>& types) override;
+    };
+
+    //==============================================================================
     // Opens the settings window of the editor; installed by the editor, empty before.
     std::function<void()> onSettingsRequested;
 
     OptionalScopedPointer<PropertySet> settings;
     std::unique_ptr<AudioProcessor> processor;
-    AudioDeviceManager deviceManager;
+    DeviceManager deviceManager;
     AudioProcessorPlayer player;
     Array<PluginInOuts> channelConfiguration;
 
