@@ -15,6 +15,7 @@ PKGS=(
   googletest libgtest-dev
   xvfb xauth  # xvfb brings xvfb-run, under which the component tests run
   x11-utils   # xwininfo and xprop: the standalone application's start-and-quit check finds its window
+  valgrind    # the memory checker run of the face's resampling test
 )
 SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
