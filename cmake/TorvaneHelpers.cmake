@@ -69,6 +69,17 @@ function(ta_add_gtest name)
         set_target_properties(${name} PROPERTIES
             CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/common/run-with-display.sh")
     endif()
+    if(TA_GTEST_SANITIZER_OPTIONS)
+        # Set where a sanitizer tree builds test programs from their own folders (tests/sanitizers):
+        # the whole program is one test, run with the sanitizer's options beside its own
+        # environment. Instrumented, a process spends about a second on the framework's start-up
+        # and the product's first face, several times what most tests take on their own.
+        add_test(NAME ${name} COMMAND ${name})
+        set(environment ${TA_GTEST_ENVIRONMENT})
+        list(APPEND environment "${TA_GTEST_SANITIZER_OPTIONS}")
+        set_tests_properties(${name} PROPERTIES TIMEOUT 1800 ENVIRONMENT "${environment}")
+        return()
+    endif()
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ENVIRONMENT "${TA_GTEST_ENVIRONMENT}")
 endfunction()
