@@ -69,14 +69,13 @@ function(ta_add_gtest name)
         set_target_properties(${name} PROPERTIES
             CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/common/run-with-display.sh")
     endif()
-    if(TA_GTEST_SANITIZER_OPTIONS)
+    if(TA_GTEST_SANITIZER_ENVIRONMENT)
         # Set where a sanitizer tree builds test programs from their own folders (tests/sanitizers):
-        # the whole program is one test, run with the sanitizer's options beside its own
-        # environment. Instrumented, a process spends about a second on the framework's start-up
-        # and the product's first face, several times what most tests take on their own.
+        # the whole program is one test, run with that environment (the sanitizer's options, a
+        # test filter) beside its own. Instrumented, a process spends about a second on the
+        # framework's start-up and the product's first face, several times what most tests take.
         add_test(NAME ${name} COMMAND ${name})
-        set(environment ${TA_GTEST_ENVIRONMENT})
-        list(APPEND environment "${TA_GTEST_SANITIZER_OPTIONS}")
+        set(environment ${TA_GTEST_ENVIRONMENT} ${TA_GTEST_SANITIZER_ENVIRONMENT})
         set_tests_properties(${name} PROPERTIES TIMEOUT 1800 ENVIRONMENT "${environment}")
         return()
     endif()
