@@ -225,7 +225,7 @@ TEST_F (GraphViewTest, BoxesKeepTheirProcessorUntilTheUpdateAndFollowARestoredNo
         ASSERT_EQ (box != nullptr, c.boxStays) << c.what;
         if (box != nullptr)
         {
-            // The box now shows and listens to the restored node's processor.
+            // The box now shows the restored node's processor.
             auto& restored = dynamic_cast<ViewModule&> (*g.graph.getNodeForId (id)->getProcessor());
             restored.bypass->setValueNotifyingHost (1.0f);
             EXPECT_TRUE (box->isNodeBypassed()) << c.what;
