@@ -69,6 +69,16 @@ function(ta_add_gtest name)
         set_target_properties(${name} PROPERTIES
             CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/common/run-with-display.sh")
     endif()
+    if(TA_GTEST_SANITIZER_ENVIRONMENT)
+        # Set where a sanitizer tree builds test programs from their own folders (tests/sanitizers):
+        # the whole program is one test, run with that environment (the sanitizer's options, a
+        # test filter) beside its own. Instrumented, a process spends about a second on the
+        # framework's start-up and the product's first face, several times what most tests take.
+        add_test(NAME ${name} COMMAND ${name})
+        set(environment ${TA_GTEST_ENVIRONMENT} ${TA_GTEST_SANITIZER_ENVIRONMENT})
+        set_tests_properties(${name} PROPERTIES TIMEOUT 1800 ENVIRONMENT "${environment}")
+        return()
+    endif()
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ENVIRONMENT "${TA_GTEST_ENVIRONMENT}")
 endfunction()

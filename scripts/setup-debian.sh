@@ -16,6 +16,7 @@ PKGS=(
   xvfb xauth  # xvfb brings xvfb-run, under which the component tests run
   python3-xlib  # the standalone application's start-and-quit check finds its window and asks it to close
   jackd2      # a JACK server (dummy driver) while the standalone shell's tests run: none may register a client
+  valgrind    # the memory checker run of the face's resampling test
 )
 SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi

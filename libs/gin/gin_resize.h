@@ -92,6 +92,28 @@ namespace detail
     {
         return (juce::uint8) juce::jlimit (0, (int) limit, (int) (v + 0.5f));
     }
+
+    // The filter's ARGB input. The framework converts an RGB image (a JPEG) by drawing it into a
+    // new, uncleared ARGB image, and blends the first pixel of each row onto what that memory
+    // held: the colour comes out right (the old pixel has no weight), but it is computed from
+    // undefined bytes, which the filter then reads and spreads. Opaque pixels are copied instead.
+    inline juce::Image toARGB (const juce::Image& source)
+    {
+        if (source.getFormat() != juce::Image::RGB)
+            return source.convertedToFormat (juce::Image::ARGB);
+
+        juce::Image result (juce::Image::ARGB, source.getWidth(), source.getHeight(), false);
+        const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < in.height; ++y)
+        {
+            const auto* from = in.getLinePointer (y);
+            auto* to = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
+            for (int x = 0; x < in.width; ++x)
+                to[x].set (*reinterpret_cast<const juce::PixelRGB*> (from + x * in.pixelStride));
+        }
+        return result;
+    }
 } // namespace detail
 
 // A new ARGB image of exactly width x height, or an invalid image for an invalid source or a
@@ -102,7 +124,7 @@ inline juce::Image applyResize (const juce::Image& source, int width, int height
     if (! source.isValid() || width < 1 || height < 1)
         return {};
 
-    const auto src = source.convertedToFormat (juce::Image::ARGB);
+    const auto src = detail::toARGB (source);
     const int sw = src.getWidth();
     const int sh = src.getHeight();
 

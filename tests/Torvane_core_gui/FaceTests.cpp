@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include <gin/gin_resize.h>
+
 using namespace TarvikAudio::UILoading;
 using TarvikAudio::ImageResampler::DeferredImageResampler;
 
@@ -131,6 +133,47 @@ TEST (AmplifierFace, EveryBitmapIsResampledToItsSizeAfterAResize)
             ASSERT_TRUE (image.isValid()) << c->getName();
             EXPECT_EQ (image.getBounds(), c->getLocalBounds()) << c->getName();
         }
+    }
+    facetest::dispatchPendingMessages();
+}
+
+// The two JPEG backgrounds are RGB: resampled, they equal the same pictures stored as opaque ARGB.
+// The framework's own conversion of an RGB image computes each row's first pixel from undefined
+// bytes (with no weight, so the colours match even then): the memory checker's run of this test
+// (CMakeLists.txt) is what sees those.
+TEST (AmplifierFace, TheJpegBackgroundsResampleAsTheirOpaquePictures)
+{
+    FaceProbe p;
+    auto& loader = p.getUILoader();
+    p.uiRootComponent.setBounds (0, 0, 1215, 900);
+    loader.applyLayout();
+
+    for (const auto* name : { "TopBackgroundOn", "BackgroundOff" })
+    {
+        auto* background = dynamic_cast<ImageComponent*> (loader.findComponent (name));
+        ASSERT_NE (background, nullptr) << name;
+        ASSERT_EQ (background->images.size(), 1) << name;
+        const auto& source = *background->images[0];
+        ASSERT_EQ (source.getFormat(), juce::Image::RGB) << name;
+
+        juce::Image opaque (juce::Image::ARGB, source.getWidth(), source.getHeight(), false);
+        {
+            const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+            juce::Image::BitmapData to (opaque, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < source.getHeight(); ++y)
+                for (int x = 0; x < source.getWidth(); ++x)
+                    to.setPixelColour (x, y, from.getPixelColour (x, y));
+        }
+
+        background->timerCallback();
+        background->waitForPendingJob();
+        const auto resampled = background->getResampledImages();
+        ASSERT_EQ (resampled.size(), 1u) << name;
+        const auto& image = resampled[0];
+        const auto expected = gin::applyResize (opaque, image.getWidth(), image.getHeight());
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ASSERT_EQ (image.getPixelAt (x, y).getARGB(), expected.getPixelAt (x, y).getARGB()) << name << " at " << x << "," << y;
     }
     facetest::dispatchPendingMessages();
 }

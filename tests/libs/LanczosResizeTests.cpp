@@ -62,6 +62,31 @@ TEST (LanczosResize, ConstantImageStaysConstant)
     EXPECT_EQ (rgb.getPixelAt (3, 4).getARGB(), 0xff204060u);
 }
 
+TEST (LanczosResize, AnRgbSourceResizesExactlyAsItsOpaqueArgbCopy)
+{
+    // Every pixel of an RGB source reaches the filter, the first column included: the result
+    // equals that of the same picture stored as opaque ARGB.
+    std::mt19937 random (5);
+    juce::Image rgb (juce::Image::RGB, 37, 29, false);
+    juce::Image argb (juce::Image::ARGB, 37, 29, false);
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 37; ++x)
+        {
+            const auto colour = juce::Colour ((juce::uint32) random()).withAlpha ((juce::uint8) 255);
+            rgb.setPixelAt (x, y, colour);
+            argb.setPixelAt (x, y, colour);
+        }
+
+    for (auto [w, h] : { std::pair { 37, 29 }, std::pair { 13, 11 }, std::pair { 80, 61 }, std::pair { 2, 40 } })
+    {
+        const auto fromRgb = gin::applyResize (rgb, w, h);
+        const auto fromArgb = gin::applyResize (argb, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ (fromRgb.getPixelAt (x, y).getARGB(), fromArgb.getPixelAt (x, y).getARGB()) << w << "x" << h << " at " << x << "," << y;
+    }
+}
+
 TEST (LanczosResize, FineCheckerboardBecomesMidGrey)
 {
     for (auto [w, h] : { std::pair { 32, 32 }, std::pair { 21, 16 }, std::pair { 10, 10 } })

@@ -16,7 +16,9 @@ public:
     {
         addParameter (gain = new juce::AudioParameterFloat (juce::ParameterID { "gain", 1 }, "Gain", 0.0f, 1.0f, 0.5f));
         addParameter (bypass = new juce::AudioParameterBool (juce::ParameterID { "bypass", 1 }, "Bypass", false));
+        ++numAlive;
     }
+    ~ViewModule() override { --numAlive; }
 
     bool acceptsMidi() const override { return midiInput; }
     bool producesMidi() const override { return midiOutput; }
@@ -33,6 +35,7 @@ public:
     const bool midiInput, midiOutput;
     const int numPrograms;
     int currentProgram = 0;
+    inline static int numAlive = 0;
 };
 
 // Ids 0 "A" (stereo, MIDI both ways), 1 "B" (stereo), 2 a module with a very long name,

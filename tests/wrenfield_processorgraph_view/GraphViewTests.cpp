@@ -184,6 +184,60 @@ TEST_F (GraphViewTest, NodeMenuListsItsEntriesInOrder)
                                            "Load plugin state" }));
 }
 
+// A node can leave the graph well before the panel's next update drops or refreshes its box: its
+// box keeps the node's processor (whose bypass parameter it listens to) until then, and no longer.
+TEST_F (GraphViewTest, BoxesKeepTheirProcessorUntilTheUpdateAndFollowARestoredNode)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (Panel&, Wrenfield::ProcessorGraph&, NodeID)> takeTheNodeAway;
+        bool boxStays; // a node of the same id comes back
+    };
+    const Case cases[] = {
+        { "deleted from its menu on a graph that is not prepared",
+          [] (Panel& p, Wrenfield::ProcessorGraph&, NodeID id) { p.getComponentForPlugin (id)->performMenuAction (Panel::PluginComponent::deleteItem); },
+          false },
+        { "graph cleared", [] (Panel&, Wrenfield::ProcessorGraph& g, NodeID) { g.clear(); }, false },
+        { "removed from the inner graph directly", [] (Panel&, Wrenfield::ProcessorGraph& g, NodeID id) { g.graph.removeNode (id); }, false },
+        { "graph restored with the same ids",
+          [] (Panel&, Wrenfield::ProcessorGraph& g, NodeID) { g.restoreFromXml (*g.createXml()); },
+          true },
+    };
+
+    const auto alive = [before = ViewModule::numAlive] { return ViewModule::numAlive - before; };
+    for (const auto& c : cases)
+    {
+        Wrenfield::ProcessorGraph g { factory, {} };
+        auto p = std::make_unique<Panel> (g);
+        p->setSize (800, 600);
+        const auto id = g.createModule (1, 0.5, 0.5)->nodeID;
+        p->updateComponents();
+        ASSERT_EQ (alive(), 1) << c.what;
+
+        c.takeTheNodeAway (*p, g, id);
+        EXPECT_NE (p->getComponentForPlugin (id), nullptr) << c.what << ": the box is still there";
+        EXPECT_EQ (alive(), c.boxStays ? 2 : 1) << c.what << ": the box keeps the processor it listens to";
+
+        ta::test::dispatchPendingMessages();
+        EXPECT_EQ (alive(), c.boxStays ? 1 : 0) << c.what << ": the update lets the old processor go";
+        auto* box = p->getComponentForPlugin (id);
+        ASSERT_EQ (box != nullptr, c.boxStays) << c.what;
+        if (box != nullptr)
+        {
+            // The box now shows the restored node's processor.
+            auto& restored = dynamic_cast<ViewModule&> (*g.graph.getNodeForId (id)->getProcessor());
+            restored.bypass->setValueNotifyingHost (1.0f);
+            EXPECT_TRUE (box->isNodeBypassed()) << c.what;
+            ta::test::dispatchPendingMessages();
+        }
+
+        p.reset(); // takes its boxes' listeners off living processors only
+        g.clear();
+        EXPECT_EQ (alive(), 0) << c.what;
+    }
+}
+
 TEST_F (GraphViewTest, DocumentGivesTheBarTwentyPixelsOrEverything)
 {
     Wrenfield::GraphDocumentComponent document (graph);

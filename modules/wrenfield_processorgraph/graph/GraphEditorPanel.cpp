@@ -243,18 +243,32 @@ GraphEditorPanel::PluginComponent::PluginComponent (GraphEditorPanel& p, NodeID 
     shadow.setShadowProperties (juce::DropShadow (juce::Colours::black.withAlpha (0.5f), 3, { 0, 1 }));
     setComponentEffect (&shadow);
 
-    if (auto* processor = getProcessor())
-        if ((bypassParameter = processor->getBypassParameter()) != nullptr)
-            bypassParameter->addListener (this);
-
+    listenToBypassOf (graph.graph.getNodeForId (pluginID));
     setSize (150, 60);
 }
 
 GraphEditorPanel::PluginComponent::~PluginComponent()
 {
     cancelPendingUpdate();
+    listenToBypassOf (nullptr);
+}
+
+void GraphEditorPanel::PluginComponent::listenToBypassOf (juce::AudioProcessorGraph::Node::Ptr newNode)
+{
+    if (newNode == listenedNode)
+        return;
+
     if (bypassParameter != nullptr)
         bypassParameter->removeListener (this);
+    bypassParameter = nullptr;
+
+    // The old node, and with it its processor, may be freed here.
+    listenedNode = std::move (newNode);
+
+    if (listenedNode != nullptr)
+        if (auto* processor = listenedNode->getProcessor())
+            if ((bypassParameter = processor->getBypassParameter()) != nullptr)
+                bypassParameter->addListener (this);
 }
 
 juce::AudioProcessor* GraphEditorPanel::PluginComponent::getProcessor() const
@@ -277,6 +291,7 @@ bool GraphEditorPanel::PluginComponent::isNodeBypassed() const
 void GraphEditorPanel::PluginComponent::update()
 {
     const auto node = graph.graph.getNodeForId (pluginID);
+    listenToBypassOf (node);
     if (node == nullptr || node->getProcessor() == nullptr)
         return;
     auto& processor = *node->getProcessor();

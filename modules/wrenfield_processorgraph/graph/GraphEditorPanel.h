@@ -125,6 +125,12 @@ private:
     void handleAsyncUpdate() override { repaint(); }
     // Asks for a file and hands it with the node's processor to `useFile`.
     void chooseStateFile (const juce::String& title, int flags, std::function<void (juce::AudioProcessor&, const juce::File&)> useFile);
+    // Moves the bypass listener to this node's processor. The box holds the node it listens to:
+    // a node can leave the graph (removed, cleared, replaced by a restored one of the same id)
+    // well before the panel's next update drops or refreshes the box, and its processor must
+    // outlive the listener.
+    void listenToBypassOf (juce::AudioProcessorGraph::Node::Ptr newNode);
+    juce::AudioProcessorGraph::Node::Ptr listenedNode;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     bool dragged = false;
 };
