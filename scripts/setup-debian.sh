@@ -15,6 +15,7 @@ PKGS=(
   googletest libgtest-dev
   xvfb xauth  # xvfb brings xvfb-run, under which the component tests run
   python3-xlib  # the standalone application's start-and-quit check finds its window and asks it to close
+  openbox     # a window manager for the start-and-quit check that the window keeps its place
   jackd2      # a JACK server (dummy driver) while the standalone shell's tests run: none may register a client
   valgrind    # the memory checker run of the face's resampling test
 )

@@ -6,7 +6,12 @@
 Before each start the amp's stored state ("filterState") gets a new gain and a mark that the
 application never writes. After each ending the application must have exited with status 0 and
 written the state again: the mark gone, the gain it was started with, its window position and
-its feedback protection beside it. Its window must open at the same size every time.
+its feedback protection beside it. Its window must open at the same size and in the same place
+every time.
+
+With --window-manager, a window manager (openbox) runs on the display first, which frames the
+window and places it: the place must not creep by the frame from start to start. Run that on a
+display of its own (xvfb-run -a): the manager would frame every window on a shared one.
 
 No audio device is reachable from the application: it is pointed at a JACK server that does not
 exist and at an empty ALSA configuration.
@@ -23,7 +28,7 @@ import tempfile
 import time
 import xml.etree.ElementTree as ET
 
-from Xlib import X, display, error, protocol
+from Xlib import X, Xatom, display, error, protocol
 
 TITLE = "Torvane - KRV 450"
 # JUCE's binary XML block (AudioProcessor::copyXmlToBinary) and its memory-block text form.
@@ -132,7 +137,9 @@ def find_window(d, pid, parent=None):
 
 
 def main():
-    app = sys.argv[1]
+    arguments = sys.argv[1:]
+    with_window_manager = "--window-manager" in arguments
+    app = [a for a in arguments if a != "--window-manager"][0]
     home = tempfile.mkdtemp(prefix="torvane-app-")
     config = os.path.join(home, ".config")
     properties_path = os.path.join(config, "Tarvik Audio", TITLE, TITLE + ".settings")
@@ -150,7 +157,25 @@ def main():
     wm_delete_window = d.intern_atom("WM_DELETE_WINDOW")
     d.sync()
 
+    manager = None
+    if with_window_manager:
+        if shutil.which("openbox") is None:
+            print("openbox is not installed: nothing to check under a window manager")
+            sys.exit(77)
+        manager = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, HOME=home),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The manager owns the screen's selection once it has taken over.
+        selection = d.intern_atom("WM_S%d" % d.get_default_screen())
+        deadline = time.monotonic() + 30
+        while d.get_selection_owner(selection) == X.NONE and time.monotonic() < deadline:
+            if manager.poll() is not None:
+                fail("the window manager ended at once")
+            time.sleep(0.1)
+        if d.get_selection_owner(selection) == X.NONE:
+            fail("the window manager did not take over the display within 30 s")
+
     sizes = []
+    places = []
     try:
         for number, (ending, gain) in enumerate(ENDINGS, 1):
             what = "start %d (%s)" % (number, ending)
@@ -172,6 +197,17 @@ def main():
 
             geometry = window.get_geometry()
             sizes.append((geometry.width, geometry.height))
+            # Where the window's inside is on the screen, framed or not. A manager may still be
+            # placing a new window: the place is read once it has stayed put for a moment.
+            place = None
+            for _ in range(20):
+                origin = window.translate_coords(d.screen().root, 0, 0)
+                now = (-origin.x, -origin.y)
+                if now == place:
+                    break
+                place = now
+                time.sleep(0.2)
+            places.append(place)
 
             if ending == "window close":
                 event = protocol.event.ClientMessage(window=window, client_type=wm_protocols,
@@ -181,9 +217,23 @@ def main():
             else:
                 process.send_signal(getattr(signal, ending))
 
-            try:
-                status = process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
+            # The framework reads its X events when its connection becomes readable: one that an
+            # earlier call already took into its queue waits for the next to arrive. On a desktop
+            # the next comes at once (pointer, window manager); on a bare virtual display it may
+            # never come, so a harmless property change on the window brings one now and then.
+            nudge = d.intern_atom("_TORVANE_TEST_NUDGE")
+            status = None
+            deadline = time.monotonic() + 30
+            while status is None and time.monotonic() < deadline:
+                try:
+                    status = process.wait(timeout=2)
+                except subprocess.TimeoutExpired:
+                    try:
+                        window.change_property(nudge, Xatom.CARDINAL, 32, [0])
+                        d.sync()
+                    except error.XError:
+                        pass  # the window went while we looked
+            if status is None:
                 process.kill()
                 fail("%s: the application did not quit within 30 s" % what, log)
             if status != 0:
@@ -206,11 +256,17 @@ def main():
             if int(state.get("uiWidth")) != geometry.width:
                 fail("%s: the window was %d wide, the saved editor width is %s"
                      % (what, geometry.width, state.get("uiWidth")))
-            print("%s: window %dx%d, quit with status 0, amp state saved" % (what, geometry.width, geometry.height))
+            print("%s: window %dx%d at %d,%d, quit with status 0, amp state saved"
+                  % (what, geometry.width, geometry.height, place[0], place[1]))
 
         if len(set(sizes)) != 1:
             fail("the window's size changed from start to start: %s" % sizes)
+        if len(set(places)) != 1:
+            fail("the window's place changed from start to start: %s" % places)
     finally:
+        if manager is not None:
+            manager.terminate()
+            manager.wait()
         d.close()
         shutil.rmtree(home, ignore_errors=True)
 

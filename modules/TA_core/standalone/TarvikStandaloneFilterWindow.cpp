@@ -43,13 +43,26 @@ TarvikStandaloneFilterWindow::~TarvikStandaloneFilterWindow()
 {
     if (auto* props = pluginHolder->settings.get())
     {
-        props->setValue (windowXKey, getX());
-        props->setValue (windowYKey, getY());
+        const auto position = getFramePosition();
+        props->setValue (windowXKey, position.x);
+        props->setValue (windowYKey, position.y);
     }
 
     pluginHolder->player.setProcessor (nullptr);
     clearContentComponent();
     pluginHolder = nullptr;
+}
+
+Point<int> TarvikStandaloneFilterWindow::getFramePosition() const
+{
+    // A new window is placed by its frame's corner: a window manager puts the frame where the
+    // window asks to be, and the inside lands the frame's border further in. The inside's
+    // position would move the window by that border at every start.
+    auto position = getPosition();
+    if (auto* peer = getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            position -= { frame->getLeft(), frame->getTop() };
+    return position;
 }
 
 void TarvikStandaloneFilterWindow::resetToDefaultState()

@@ -26,6 +26,10 @@ public:
     AudioDeviceManager& getDeviceManager() const noexcept { return pluginHolder->deviceManager; }
     virtual TarvikStandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }
 
+    // Where the window's frame is (the window's own position where it has none): what "windowX"
+    // and "windowY" keep, so that the next start opens in the same place.
+    Point<int> getFramePosition() const;
+
     // Rebuilds processor and editor with the default state; the devices are not touched.
     void resetToDefaultState();
 
