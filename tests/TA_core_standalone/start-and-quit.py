@@ -188,7 +188,7 @@ def main():
             deadline = time.monotonic() + 60
             while window is None and time.monotonic() < deadline:
                 if process.poll() is not None:
-                    fail("%s: the application ended before showing its window" % what, log)
+                    fail("%s: the application ended before showing its window (one instance may run on a machine)" % what, log)
                 time.sleep(0.5)
                 window = find_window(d, process.pid)
             if window is None:
