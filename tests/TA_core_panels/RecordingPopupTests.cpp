@@ -408,13 +408,6 @@ juce::Image bodyOf (TAPopupWindow& popup, bool withLogo)
     return image;
 }
 
-bool samePixel (juce::Colour a, juce::Colour b)
-{
-    return std::abs ((int) a.getAlpha() - (int) b.getAlpha()) + std::abs ((int) a.getRed() - (int) b.getRed())
-               + std::abs ((int) a.getGreen() - (int) b.getGreen()) + std::abs ((int) a.getBlue() - (int) b.getBlue())
-           <= 8;
-}
-
 // The visible children of a pop-up (its veil aside) that lie where its logo leaves ink; `inked`
 // counts the logo's pixels, so that a logo that draws nothing does not pass unseen.
 juce::String childrenUnderTheLogo (TAPopupWindow& popup, int& inked)
@@ -423,7 +416,7 @@ juce::String childrenUnderTheLogo (TAPopupWindow& popup, int& inked)
     inked = 0;
     for (int y = 0; y < with.getHeight(); ++y)
         for (int x = 0; x < with.getWidth(); ++x)
-            inked += samePixel (with.getPixelAt (x, y), without.getPixelAt (x, y)) ? 0 : 1;
+            inked += coloursNear (with.getPixelAt (x, y), without.getPixelAt (x, y)) ? 0 : 1;
 
     juce::StringArray covered;
     for (auto* child : popup.getChildren())
@@ -434,7 +427,7 @@ juce::String childrenUnderTheLogo (TAPopupWindow& popup, int& inked)
         bool underInk = false;
         for (int y = area.getY(); y < area.getBottom() && ! underInk; ++y)
             for (int x = area.getX(); x < area.getRight() && ! underInk; ++x)
-                underInk = ! samePixel (with.getPixelAt (x, y), without.getPixelAt (x, y));
+                underInk = ! coloursNear (with.getPixelAt (x, y), without.getPixelAt (x, y));
         if (underInk)
             covered.add (child->getName() + " " + child->getTitle());
     }
@@ -474,7 +467,7 @@ TEST (RecordingPopup, TheLogoLeavesTextsAndFieldsClear)
         int showing = 0;
         for (int y = 0; y < withLogo.getHeight(); ++y)
             for (int x = 0; x < withLogo.getWidth(); ++x)
-                showing += samePixel (withLogo.getPixelAt (x, y), withoutLogo.getPixelAt (x, y)) ? 0 : 1;
+                showing += coloursNear (withLogo.getPixelAt (x, y), withoutLogo.getPixelAt (x, y)) ? 0 : 1;
         EXPECT_EQ (showing, 0) << "pixels of the save pop-up's logo beside the confirmation";
 
         EditorFixture plugin;

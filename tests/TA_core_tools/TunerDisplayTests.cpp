@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <TorvaneProcessor.h>
 #include <BareProcessor.h>
+#include <ImageChecks.h>
 #include <MessageLoop.h>
 
 #include <cmath>
@@ -435,10 +436,7 @@ TEST (TunerDisplay, NothingIsDrawnOverThePrintedScale)
             for (int y = 0; y < shown.getHeight(); ++y)
                 for (int x = 0; x < shown.getWidth(); ++x)
                 {
-                    const auto a = shown.getPixelAt (x, y), b = unlit.getPixelAt (x, y);
-                    if (std::abs ((int) a.getAlpha() - (int) b.getAlpha()) + std::abs ((int) a.getRed() - (int) b.getRed())
-                            + std::abs ((int) a.getGreen() - (int) b.getGreen()) + std::abs ((int) a.getBlue() - (int) b.getBlue())
-                        <= 8)
+                    if (ta::test::coloursNear (shown.getPixelAt (x, y), unlit.getPixelAt (x, y)))
                         continue;
                     ++covered;
                     drawnOver += isGlass (background.getPixelAt (x, y)) ? 0 : 1;
