@@ -309,23 +309,14 @@ TEST (GraphViewOnTheProduct, NodeMenuActionsWhileAudioRuns)
         return blocks.load() >= target;
     };
 
-    // The blocks run back to back, far faster than real time: a graph that has just swapped in a
-    // rebuilt render sequence may hand out a few silent blocks before the new one reaches this
-    // thread, which in real time is a fraction of a millisecond but here can be dozens of blocks
-    // on a busy machine. The chain must sound again within a bounded number of blocks.
-    const auto soundsWithin = [&] (int maximumBlocks)
-    {
-        for (int i = 0; i < maximumBlocks; ++i)
-        {
-            if (! waitForBlocks (1))
-                return false;
-            if (lastPeak.load() > 0.01f)
-                return true;
-        }
-        return false;
-    };
-
-    EXPECT_TRUE (soundsWithin (2000)) << "the chain sounds before the view touches it";
+    // The blocks run back to back, far faster than real time. The framework's graph renders
+    // silence until its first render sequence reaches this thread, which takes it only when the
+    // message thread does not hold the hand-over lock at that moment: in real time a fraction of a
+    // millisecond, here dozens of blocks on a busy machine. The chain must sound within a bound.
+    bool sounds = false;
+    for (int i = 0; i < 2000 && ! sounds && waitForBlocks (1); ++i)
+        sounds = lastPeak.load() > 0.01f;
+    EXPECT_TRUE (sounds) << "the chain sounds before the view touches it";
 
     // Bypass a module of the chain and back: the sound goes on. (A module whose bypass follows
     // another's, as the cabinet's follows the cabinet choice, would undo the toggle by itself.)
@@ -341,11 +332,11 @@ TEST (GraphViewOnTheProduct, NodeMenuActionsWhileAudioRuns)
     vexaBox->performMenuAction (Panel::PluginComponent::toggleBypassItem);
     EXPECT_TRUE (vexaBox->isNodeBypassed());
     ASSERT_TRUE (waitForBlocks (20));
-    EXPECT_TRUE (soundsWithin (2000));
+    EXPECT_GT (lastPeak.load(), 0.01f);
     vexaBox->performMenuAction (Panel::PluginComponent::toggleBypassItem);
     EXPECT_FALSE (vexaBox->isNodeBypassed());
     ASSERT_TRUE (waitForBlocks (20));
-    EXPECT_TRUE (soundsWithin (2000));
+    EXPECT_GT (lastPeak.load(), 0.01f);
 
     // Disconnect and delete it: blocks keep coming, nothing breaks.
     const auto id = vexaBox->pluginID;
