@@ -155,6 +155,8 @@ def main():
     # stays open, so the server keeps them.
     wm_protocols = d.intern_atom("WM_PROTOCOLS")
     wm_delete_window = d.intern_atom("WM_DELETE_WINDOW")
+    # A property of our own, changed on the window while a close request waits to be read (below).
+    nudge = d.intern_atom("_TORVANE_TEST_NUDGE")
     d.sync()
 
     manager = None
@@ -221,7 +223,6 @@ def main():
             # earlier call already took into its queue waits for the next to arrive. On a desktop
             # the next comes at once (pointer, window manager); on a bare virtual display it may
             # never come, so a harmless property change on the window brings one now and then.
-            nudge = d.intern_atom("_TORVANE_TEST_NUDGE")
             status = None
             deadline = time.monotonic() + 30
             while status is None and time.monotonic() < deadline:
