@@ -10,13 +10,14 @@ set(TORVANE_PRECOMPILED_HEADERS
 
 # ta_precompile_shared_headers(<target>): a precompiled header for <target>'s own sources. The
 # framework's module sources that a target compiles set options before they include their own
-# headers, so they are compiled without it.
+# headers, so they are compiled without it, and so is our unit that does the same (it asks for the
+# window system's headers).
 function(ta_precompile_shared_headers target)
     target_precompile_headers(${target} PRIVATE ${TORVANE_PRECOMPILED_HEADERS})
     get_target_property(module_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
     file(GLOB_RECURSE framework_sources "${module_path}/*.cpp")
-    set_source_files_properties(${framework_sources} TARGET_DIRECTORY ${target}
-        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    set_source_files_properties(${framework_sources} ${PROJECT_SOURCE_DIR}/modules/TA_core/TA_core_display.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     if(TORVANE_SANITIZER)
         # The sanitizer trees build the framework only to instrument it: unoptimised, its interface,
         # hosting and file-format code compiles in about a third of the time. What every state load

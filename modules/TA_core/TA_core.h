@@ -116,6 +116,7 @@
 
 #include "standalone/TarvikStandalonePluginHolder.h"
 #include "standalone/TarvikStandaloneQuitSignals.h"
+#include "standalone/TarvikWindowFrame.h"
 #include "standalone/TarvikStandaloneFilterWindow.h"
 #include "standalone/TarvikStandaloneFilterApp.h"
 

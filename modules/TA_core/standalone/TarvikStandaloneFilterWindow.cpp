@@ -58,10 +58,16 @@ Point<int> TarvikStandaloneFilterWindow::getFramePosition() const
     // A new window is placed by its frame's corner: a window manager puts the frame where the
     // window asks to be, and the inside lands the frame's border further in. The inside's
     // position would move the window by that border at every start.
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return getPosition();
+
+    if (const auto fromDisplay = getFramePositionFromDisplay (*peer))
+        return *fromDisplay;
+
     auto position = getPosition();
-    if (auto* peer = getPeer())
-        if (const auto frame = peer->getFrameSizeIfPresent())
-            position -= { frame->getLeft(), frame->getTop() };
+    if (const auto frame = peer->getFrameSizeIfPresent())
+        position -= { frame->getLeft(), frame->getTop() };
     return position;
 }
 
