@@ -408,15 +408,22 @@ juce::Image bodyOf (TAPopupWindow& popup, bool withLogo)
     return image;
 }
 
+// How many pixels of two pictures of one size differ visibly.
+int pixelsThatDiffer (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += coloursNear (a.getPixelAt (x, y), b.getPixelAt (x, y)) ? 0 : 1;
+    return n;
+}
+
 // The visible children of a pop-up (its veil aside) that lie where its logo leaves ink; `inked`
 // counts the logo's pixels, so that a logo that draws nothing does not pass unseen.
 juce::String childrenUnderTheLogo (TAPopupWindow& popup, int& inked)
 {
     const auto with = bodyOf (popup, true), without = bodyOf (popup, false);
-    inked = 0;
-    for (int y = 0; y < with.getHeight(); ++y)
-        for (int x = 0; x < with.getWidth(); ++x)
-            inked += coloursNear (with.getPixelAt (x, y), without.getPixelAt (x, y)) ? 0 : 1;
+    inked = pixelsThatDiffer (with, without);
 
     juce::StringArray covered;
     for (auto* child : popup.getChildren())
@@ -464,11 +471,7 @@ TEST (RecordingPopup, TheLogoLeavesTextsAndFieldsClear)
             const juce::ScopedValueSetter<bool> noLogo (e.recordingPopupWindow.showLogo, false);
             withoutLogo = e.createComponentSnapshot (area);
         }
-        int showing = 0;
-        for (int y = 0; y < withLogo.getHeight(); ++y)
-            for (int x = 0; x < withLogo.getWidth(); ++x)
-                showing += coloursNear (withLogo.getPixelAt (x, y), withoutLogo.getPixelAt (x, y)) ? 0 : 1;
-        EXPECT_EQ (showing, 0) << "pixels of the save pop-up's logo beside the confirmation";
+        EXPECT_EQ (pixelsThatDiffer (withLogo, withoutLogo), 0) << "pixels of the save pop-up's logo beside the confirmation";
 
         EditorFixture plugin;
         auto& about = plugin.editor->aboutWindow;

@@ -114,9 +114,9 @@ def store_state(path, gain):
     ET.ElementTree(properties).write(path, encoding="UTF-8", xml_declaration=True)
 
 
-def find_window(d, pid, parent=None):
-    """The viewable top-level window of the process, also when a window manager has framed it."""
-    pid_atom = d.intern_atom("_NET_WM_PID")
+def find_window(d, pid, pid_atom, parent=None):
+    """The viewable top-level window of the process, also when a window manager has framed it
+    (pid_atom: the atom of _NET_WM_PID)."""
     parent = parent or d.screen().root
     try:
         children = parent.query_tree().children
@@ -130,7 +130,7 @@ def find_window(d, pid, parent=None):
             continue  # gone while we looked
         if owner is not None and owner.value[0] == pid and viewable:
             return child
-        found = find_window(d, pid, child)
+        found = find_window(d, pid, pid_atom, child)
         if found is not None:
             return found
     return None
@@ -157,6 +157,8 @@ def main():
     wm_delete_window = d.intern_atom("WM_DELETE_WINDOW")
     # A property of our own, changed on the window while a close request waits to be read (below).
     nudge = d.intern_atom("_TORVANE_TEST_NUDGE")
+    # What the application's window carries its process id in.
+    net_wm_pid = d.intern_atom("_NET_WM_PID")
     d.sync()
 
     manager = None
@@ -192,7 +194,7 @@ def main():
                 if process.poll() is not None:
                     fail("%s: the application ended before showing its window (one instance may run on a machine)" % what, log)
                 time.sleep(0.5)
-                window = find_window(d, process.pid)
+                window = find_window(d, process.pid, net_wm_pid)
             if window is None:
                 process.kill()
                 fail("%s: no window within 60 s" % what, log)
