@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -128,9 +129,18 @@ std::set<int> threadIds()
     return ids;
 }
 
+// The first line of a file under /proc (whose files report no size).
+std::string firstLine (const std::string& path)
+{
+    std::ifstream file (path);
+    std::string line;
+    std::getline (file, line);
+    return line;
+}
+
 juce::String threadName (int id)
 {
-    return juce::File ("/proc/self/task/" + juce::String (id) + "/comm").loadFileAsString().trim();
+    return firstLine ("/proc/self/task/" + std::to_string (id) + "/comm");
 }
 
 juce::String cancelledThreadNames()
@@ -208,7 +218,7 @@ public:
             if (! holding)
                 return;
 
-            const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds (120);
+            const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds (60);
             while (! stop.load (std::memory_order_relaxed) && std::chrono::steady_clock::now() < cap)
             {
             }
@@ -321,6 +331,11 @@ TEST (StarvedCore, NoThreadIsKilledOrLeftBehind)
                 heldCore = i;
         if (CPU_COUNT (&allowed) < 2)
             GTEST_SKIP() << "One core only: no core can be held apart from the host's.";
+        // The kernel keeps a slice of every second for ordinary threads only while real-time
+        // threads have a limit; without one the held core would be lost to them for good.
+        const auto realTimeLimit = firstLine ("/proc/sys/kernel/sched_rt_runtime_us");
+        if (realTimeLimit.empty() || std::atol (realTimeLimit.c_str()) < 0)
+            GTEST_SKIP() << "Real-time threads have no time limit here: a held core would be held for good.";
 
         HeldCorePlacement placement (allowed, heldCore);
         RealTimeHog hog (heldCore);
