@@ -297,8 +297,8 @@ TEST (StarvedCore, TheKillCounterSeesTheFrameworksKills)
 TEST (StarvedCore, NoThreadIsKilledOrLeftBehind)
 {
     // Enough stops of the amp's, the resampler's, the recorder's and the cabinet builder's threads
-    // that the framework's time limits are missed in nearly every run; with every thread waited
-    // for, the held core's slices take about a second in all.
+    // that a time limit is missed in nearly every run; with every thread waited for, the waits for
+    // the held core's slices add up to a second or a few.
     constexpr int numProcessors = 2;
     constexpr int loadsPerProcessor = 4;
 
