@@ -1,5 +1,6 @@
 #include "ta_ui_loader.h"
 
+#include "ta_thread_utils/WaitingThreadPool.cpp"
 #include "ta_binary_asset_utilities/BinaryAssetLoader.cpp"
 #include "ta_binary_asset_utilities/SharedImageLoadingThreadPool.cpp"
 #include "ta_binary_asset_utilities/BinaryAssetImageLoader.cpp"

@@ -5,7 +5,7 @@
   vendor:             Tarvik Audio
   version:            1.0.0
   name:               Tarvik Audio interface loader
-  description:        Embedded-asset access, image loading with a shared decoding pool, accessibility texts, interface loader, deferred image resampling
+  description:        Embedded-asset access, image loading with a shared decoding pool, thread pools stopped by waiting, accessibility texts, interface loader, deferred image resampling
   license:            Proprietary
   minimumCppStandard: 17
   dependencies:       juce_gui_basics wrenfield_smoothresizing
@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ta_thread_utils/WaitingThreadPool.h"
 #include "ta_binary_asset_utilities/BinaryAssetLoader.h"
 #include "ta_binary_asset_utilities/SharedImageLoadingThreadPool.h"
 #include "ta_binary_asset_utilities/BinaryAssetImageLoader.h"

@@ -38,7 +38,7 @@ public:
     {
     }
 
-    ~RealTimeAudioThread() override { stopThread (2000); }
+    ~RealTimeAudioThread() override { stopThread (-1); }
 
     void run() override
     {

@@ -195,7 +195,7 @@ int main()
     const auto cpu0 = threadCpuSeconds();
     runIdleLoopFor ((int) (seconds * 1000.0));
     const auto cpu = threadCpuSeconds() - cpu0;
-    audio.stopThread (2000);
+    audio.stopThread (-1);
     std::cout << "editor at rest with audio running: message thread (timers, meter feed) " << 100.0 * cpu / seconds
               << " % of one core\n";
 

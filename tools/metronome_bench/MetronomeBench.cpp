@@ -97,7 +97,7 @@ int main (int argc, char** argv)
         previousAccent (beat);
     };
     const auto playing = messageThreadPercent (seconds);
-    audio.stopThread (2000);
+    audio.stopThread (-1);
 
     std::cout << "metronome playing, pop-up open: message thread " << playing << " % of one core (" << flips << " beats shown in "
               << seconds << " s, " << 300.0 / 60.0 * seconds << " expected)\n";

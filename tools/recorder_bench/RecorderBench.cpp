@@ -68,6 +68,9 @@ int main (int argc, char** argv)
     if (! recorder.startRecording (file))
     {
         std::printf ("could not start recording into %s\n", file.getFullPathName().toRawUTF8());
+        running = false;
+        cpuHog.join();
+        diskHog.join();
         return 1;
     }
 

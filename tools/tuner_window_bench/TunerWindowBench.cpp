@@ -260,14 +260,14 @@ int main (int argc, char** argv)
         editor->tunerButton.onClick();
         ta::test::runMessageLoopFor (500); // the window's first full picture is not the steady cost
         shares[1] = messageThreadShare (seconds);
-        audio.stopThread (2000);
+        audio.stopThread (-1);
     }
     {
         AudioThread audio (*processor, held);
         audio.startThread (juce::Thread::Priority::high);
         ta::test::runMessageLoopFor (500);
         shares[2] = messageThreadShare (seconds);
-        audio.stopThread (2000);
+        audio.stopThread (-1);
     }
     editor->onVeilClicked();
 

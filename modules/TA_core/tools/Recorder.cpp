@@ -6,7 +6,8 @@ Recorder::Recorder()
 Recorder::~Recorder()
 {
     finishCurrentRecording();
-    recordingThread.stopThread (2000);
+    // Without a time limit: on a busy machine the framework would kill a thread that misses one.
+    recordingThread.stopThread (-1);
 }
 
 void Recorder::finishCurrentRecording()

@@ -73,11 +73,13 @@ public:
         }
     };
 
-    /** A one-thread pool kept by the amp; it never receives a job in this product. */
-    class CooldownThreadPool : public juce::ThreadPool
+    /** A one-thread pool kept by the amp; it never receives a job in this product. Its worker is
+        waited for when the pool goes, however long that takes (see WaitingThreadPool).
+    */
+    class CooldownThreadPool : public WaitingThreadPool
     {
     public:
-        CooldownThreadPool() : juce::ThreadPool (1, 0, juce::Thread::Priority::highest) {}
+        CooldownThreadPool() : WaitingThreadPool (1, 0, juce::Thread::Priority::highest) {}
         ~CooldownThreadPool() { removeAllJobs (true, 500); }
     };
 

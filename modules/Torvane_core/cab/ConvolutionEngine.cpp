@@ -297,11 +297,12 @@ namespace detail
 
 // One thread for all engines in the process prepares the requested responses, as the framework's
 // convolution did on its own loader thread: building one takes milliseconds, far too long for an
-// audio block.
+// audio block. It is waited for without a time limit: on a busy machine the framework would kill
+// a thread that misses a limit, and the killed thread would go on to run on the freed object.
 struct ConvolutionEngine::Builder
 {
     Builder() { thread.startThread(); }
-    ~Builder() { thread.stopThread (2000); }
+    ~Builder() { thread.stopThread (-1); }
 
     juce::TimeSliceThread thread { "Cabinet response builder" };
 };

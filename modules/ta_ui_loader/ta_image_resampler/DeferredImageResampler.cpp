@@ -1,7 +1,7 @@
 namespace TarvikAudio::ImageResampler
 {
 DeferredImageResampler::ImageResamplingThreadPool::ImageResamplingThreadPool()
-    : juce::ThreadPool (1, 0, juce::Thread::Priority::normal)
+    : WaitingThreadPool (1, 0, juce::Thread::Priority::normal)
 {
 }
 

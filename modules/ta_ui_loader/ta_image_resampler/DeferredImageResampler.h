@@ -48,8 +48,9 @@ public:
     // The unscaled frames, filled by the owning component at construction.
     juce::OwnedArray<juce::Image> images;
 
-    // One worker for every resampler of the process; exists while any resampler does.
-    class ImageResamplingThreadPool : public juce::ThreadPool
+    // One worker for every resampler of the process; exists while any resampler does. The worker
+    // is waited for when the pool goes, however long that takes (see WaitingThreadPool).
+    class ImageResamplingThreadPool : public WaitingThreadPool
     {
     public:
         ImageResamplingThreadPool();
