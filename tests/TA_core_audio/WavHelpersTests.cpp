@@ -205,21 +205,39 @@ TEST (LoadDataToBuffer, UnreadableBytesLeaveTheDestinationUnchanged)
     }
 }
 
-TEST (LoadDataToBuffer, LengthClaimBeyondTheBytesIsCutToWhatIsThere)
+TEST (LoadDataToBuffer, DataThatIsNotAllThereLeavesTheDestinationUnchanged)
 {
-    WavSpec spec;
-    spec.numChannels = 8;
-    spec.bitsPerSample = 8;
-    spec.numFrames = 50;
-    spec.claimedDataBytes = 0x7ffffff0; // 268 million frames of eight channels
-    const auto bytes = makeWav (spec);
+    // The framework's reader fills frames missing from the bytes with zeros; none of these may
+    // load as (partly) silent audio.
+    auto absurdClaim = WavSpec {};
+    absurdClaim.numChannels = 8;
+    absurdClaim.bitsPerSample = 8;
+    absurdClaim.numFrames = 50;
+    absurdClaim.claimedDataBytes = 0x7ffffff0; // 268 million frames of eight channels
+    auto headerOnly = WavSpec {};
+    headerOnly.formatTag = 3;
+    headerOnly.bitsPerSample = 32;
+    headerOnly.claimedDataBytes = 4800 * 4; // 44 bytes: eleven frames if the header counted as data
+    auto complete = WavSpec {};
+    complete.numFrames = 100;
+    auto lastByteMissing = makeWav (complete);
+    lastByteMissing.pop_back();
 
-    juce::AudioBuffer<float> destination;
-    juce::WavAudioFormat wav;
-    loadDataToBuffer (bytes.data(), bytes.size(), destination, 48000.0, wav, 0);
-    EXPECT_EQ (destination.getNumChannels(), 8);
-    EXPECT_LE (destination.getNumSamples(), (int) bytes.size() / 8);
-    EXPECT_GE (destination.getNumSamples(), 50);
+    const std::vector<std::vector<std::uint8_t>> cases { makeWav (absurdClaim), makeWav (headerOnly), lastByteMissing };
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        for (const int maximum : { 0, 10 })
+        {
+            juce::AudioBuffer<float> destination (2, 3);
+            destination.clear();
+            destination.setSample (1, 2, 0.75f);
+            juce::WavAudioFormat wav;
+            loadDataToBuffer (cases[i].data(), cases[i].size(), destination, 48000.0, wav, maximum);
+            ASSERT_EQ (destination.getNumChannels(), 2) << i << ", maximum " << maximum;
+            ASSERT_EQ (destination.getNumSamples(), 3) << i << ", maximum " << maximum;
+            EXPECT_EQ (destination.getSample (1, 2), 0.75f) << i << ", maximum " << maximum;
+        }
+    }
 }
 
 //==============================================================================

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "CabTestHelpers.h"
 
+#include <limits>
+
 using namespace cabtest;
 using Trim = juce::dsp::Convolution::Trim;
 using Normalise = juce::dsp::Convolution::Normalise;
@@ -153,6 +155,31 @@ TEST (ConvolutionEngine, TrimAndNormaliseOptionsReachTheConvolution)
     // Trimmed and normalised: the lead is gone and the level is the framework's.
     engine.setImpulseResponse (toFileData (delayed, rate), false, Trim::yes, Normalise::yes);
     EXPECT_TRUE (waitForResponse (engine, effectiveResponse (ir, rate, rate, true), 64));
+}
+
+TEST (ConvolutionEngine, AFiniteResponseIsNormalisedToTheSameLevelHoweverLoudItCameIn)
+{
+    // Its energy in float would overflow to infinity and the gain become 0: exact silence.
+    const auto base = makeResponse (1, 700, 14);
+    const auto largestFloat = (double) std::numeric_limits<float>::max();
+
+    struct Case { double irRate, processRate; };
+    for (const Case c : { Case { 48000.0, 48000.0 }, Case { 96000.0, 48000.0 }, Case { 44100.0, 48000.0 } })
+        for (const double scale : { 3.0e19, 1.0e30, 0.999 * largestFloat / base.getMagnitude (0, 700) })
+        {
+            SCOPED_TRACE (juce::String (c.irRate) + " Hz to " + juce::String (c.processRate) + " Hz, scaled by " + juce::String (scale));
+            juce::AudioBuffer<float> loud (1, 700);
+            for (int i = 0; i < 700; ++i)
+                loud.setSample (0, i, (float) ((double) base.getSample (0, i) * scale));
+
+            const auto expected = ta::ConvolutionEngine::effectiveResponse (base, c.irRate, c.processRate, Trim::yes, Normalise::yes);
+            const auto actual = ta::ConvolutionEngine::effectiveResponse (loud, c.irRate, c.processRate, Trim::yes, Normalise::yes);
+            ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples());
+            const auto peak = expected.getMagnitude (0, expected.getNumSamples());
+            ASSERT_GT (peak, 0.0f);
+            for (int i = 0; i < actual.getNumSamples(); ++i)
+                ASSERT_NEAR (actual.getSample (0, i), expected.getSample (0, i), peak * 1.0e-5) << "sample " << i;
+        }
 }
 
 class ConvolutionEngineRender : public ::testing::TestWithParam<EngineCase> {};

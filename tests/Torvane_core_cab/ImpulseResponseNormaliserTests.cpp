@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 
 namespace
 {
@@ -186,6 +187,40 @@ TEST (ImpulseResponseNormaliser, LowFrequenciesWeighSixDecibelsMoreThanHighOnes)
     // Far below the shelves the +3 dB low shelf counts, far above the -3 dB high shelf.
     EXPECT_NEAR (gainForTone (30.0), -3.0, 0.1);
     EXPECT_NEAR (gainForTone (20000.0), 3.0, 0.1);
+}
+
+TEST (ImpulseResponseNormaliser, AFiniteResponseReachesTheTargetHoweverLoudItCameIn)
+{
+    // A float file may store a response at any finite level; its energy then lies far beyond the
+    // float range, and the gain it needs far below the smallest normal float.
+    const auto base = makeDecayingNoise (2, 1500, 0.7f, 5);
+    const auto basePeak = (double) base.getMagnitude (0, base.getNumSamples());
+    const double largestFloat = std::numeric_limits<float>::max();
+
+    for (const bool weighted : { true, false })
+        for (const double scale : { 1.0e18, 3.0e19, 1.0e30, 0.999 * largestFloat / basePeak })
+        {
+            SCOPED_TRACE (juce::String (weighted ? "weighted, " : "unweighted, ") + juce::String (scale));
+            auto reference = base;
+            ta::ImpulseResponseNormaliser normaliser;
+            normaliser.prepare ({ 48000.0, 1500, 2 });
+            const auto referenceGain = normaliser.normaliseImpulseResponse (reference, 48000.0, weighted);
+
+            juce::AudioBuffer<float> loud (2, 1500);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 1500; ++i)
+                    loud.setSample (ch, i, (float) ((double) base.getSample (ch, i) * scale));
+
+            normaliser.prepare ({ 48000.0, 1500, 2 });
+            const auto gain = normaliser.normaliseImpulseResponse (loud, 48000.0, weighted);
+            if (scale < 1.0e35)
+                EXPECT_NEAR ((double) gain * scale, referenceGain, referenceGain * 1.0e-5);
+
+            const auto peak = reference.getMagnitude (0, 1500);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 1500; ++i)
+                    ASSERT_NEAR (loud.getSample (ch, i), reference.getSample (ch, i), peak * 1.0e-5) << "ch " << ch << " i " << i;
+        }
 }
 
 TEST (ImpulseResponseNormaliser, QuietResponseIsOnlyScaledByTheRateFactor)

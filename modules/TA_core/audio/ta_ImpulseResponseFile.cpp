@@ -2,99 +2,74 @@
 
 namespace ta
 {
+namespace
+{
+ImpulseResponseFile::Result refusal (ImpulseResponseFile::Status status, const juce::String& error)
+{
+    ImpulseResponseFile::Result result;
+    result.status = status;
+    result.error = error;
+    return result;
+}
+
+const juce::String noReader { "Error: Unable to create reader for IR file" };
+const juce::String unreadable { "Error: Unable to read IR file" };
+} // namespace
+
 ImpulseResponseFile::Result ImpulseResponseFile::load (juce::StringRef path, juce::AudioFormatManager& formats)
 {
-    Result result;
-
     const juce::String pathText (path.text);
     std::error_code ec;
+
+    Result result;
     // Only regular files: a fifo or device would block or never end.
     if (pathText.isEmpty() || ! juce::File::isAbsolutePath (pathText)
         || ! std::filesystem::is_regular_file (std::filesystem::path (pathText.toStdString()), ec))
-    {
-        juce::Logger::writeToLog ("Error: IR file does not exist");
-        result.status = Status::openError;
-        return result;
-    }
+        result = refusal (Status::openError, "Error: IR file does not exist");
+    else if (auto stream = juce::File (pathText).createInputStream())
+        result = read (std::move (stream), formats);
+    else
+        result = refusal (Status::openError, noReader);
 
-    const juce::File file (pathText);
-    auto stream = file.createInputStream();
-    if (stream == nullptr)
-    {
-        juce::Logger::writeToLog ("Error: Unable to create reader for IR file");
-        result.status = Status::openError;
-        return result;
-    }
+    if (result.status != Status::loaded)
+        juce::Logger::writeToLog (result.error);
+    return result;
+}
 
-    if (! AudioFileLimits::metadataChunksFitIn (*stream))
-    {
-        juce::Logger::writeToLog ("Error: Unable to read IR file");
-        result.status = Status::readError;
-        return result;
-    }
+ImpulseResponseFile::Result ImpulseResponseFile::read (std::unique_ptr<juce::InputStream> file, juce::AudioFormatManager& formats)
+{
+    if (file == nullptr)
+        return refusal (Status::openError, noReader);
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+    if (! AudioFileLimits::metadataChunksFitIn (*file))
+        return refusal (Status::readError, unreadable);
+
+    auto* watched = new WatchedInputStream (std::move (file));
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::unique_ptr<juce::InputStream> (watched)));
     if (reader == nullptr)
-    {
-        juce::Logger::writeToLog ("Error: Unable to create reader for IR file");
-        result.status = Status::openError;
-        return result;
-    }
+        return refusal (Status::openError, noReader);
 
     const auto rate = reader->sampleRate;
     const auto length = reader->lengthInSamples;
 
-    if (! AudioFileLimits::isPlausibleSampleRate (rate) || reader->numChannels < 1 || length < 1)
-    {
-        juce::Logger::writeToLog ("Error: Unable to read IR file");
-        result.status = Status::readError;
-        return result;
-    }
+    if (! AudioFileLimits::hasUsableFormat (*reader) || length < 1)
+        return refusal (Status::readError, unreadable);
 
     const auto duration = (double) length / rate;
     if (duration > maxDurationSeconds)
-    {
-        juce::Logger::writeToLog ("Error: IR too long: " + juce::String (length) + " samples, "
-                                  + juce::String (duration) + " seconds");
-        result.status = Status::tooLongError;
-        return result;
-    }
+        return refusal (Status::tooLongError,
+                        "Error: IR too long: " + juce::String (length) + " samples, " + juce::String (duration) + " seconds");
 
     // At most one second of the first one or two channels.
     const int numChannels = reader->numChannels >= 2 ? 2 : 1;
     const int numSamples = (int) juce::jmin (length, (juce::int64) rate);
 
-    // Uncompressed readers pad a stream that ends early with zeros: a header that promises more
-    // frames than the file holds (a truncated or header-only file) would load as silence.
-    const auto format = reader->getFormatName();
-    if (format == "WAV file" || format == "AIFF file")
-    {
-        const auto bytesNeeded = (juce::int64) numSamples * (juce::int64) reader->numChannels
-                               * (juce::int64) juce::jmax (1u, reader->bitsPerSample / 8);
-        if (file.getSize() < bytesNeeded)
-        {
-            juce::Logger::writeToLog ("Error: Unable to read IR file");
-            result.status = Status::readError;
-            return result;
-        }
-    }
-
     juce::AudioBuffer<float> buffer (numChannels, numSamples);
     buffer.clear();
-    if (! reader->read (buffer.getArrayOfWritePointers(), numChannels, 0, numSamples))
-    {
-        juce::Logger::writeToLog ("Error: Unable to read IR file");
-        result.status = Status::readError;
-        return result;
-    }
+    if (! watched->readCompleteFrames (*reader, buffer) || ! AudioFileLimits::allSamplesFinite (buffer))
+        return refusal (Status::readError, unreadable);
 
-    if (! AudioFileLimits::allSamplesFinite (buffer))
-    {
-        juce::Logger::writeToLog ("Error: Unable to read IR file");
-        result.status = Status::readError;
-        return result;
-    }
-
+    Result result;
     result.status = Status::loaded;
     result.buffer = std::move (buffer);
     result.sampleRate = rate;

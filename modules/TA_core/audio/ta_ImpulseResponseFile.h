@@ -13,7 +13,7 @@ struct ImpulseResponseFile
     {
         loaded,
         openError,    // no regular file at the path, or no reader understands it
-        readError,    // the header is unusable, the file holds no samples or non-finite ones, or reading failed
+        readError,    // the header is unusable, the data is not all there or holds non-finite samples, or reading failed
         tooLongError  // longer than maxDurationSeconds
     };
 
@@ -22,9 +22,15 @@ struct ImpulseResponseFile
         Status status = Status::openError;
         juce::AudioBuffer<float> buffer; // the first one or two channels, at most one second
         double sampleRate = 0.0;
+        juce::String error;              // a refusal's log line
     };
 
     // Every refusal writes one "Error: " log line.
     static Result load (juce::StringRef path, juce::AudioFormatManager& formats);
+
+    // The checks and reading of load for the whole content of a file, wherever it is kept (the
+    // host state keeps a copy of the user's response), read by the first of `formats` that
+    // understands it. Writes no log line.
+    static Result read (std::unique_ptr<juce::InputStream> file, juce::AudioFormatManager& formats);
 };
 } // namespace ta

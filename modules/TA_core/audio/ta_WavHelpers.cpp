@@ -58,6 +58,29 @@ bool AudioFileLimits::metadataChunksFitIn (juce::InputStream& stream)
     stream.setPosition (start);
     return fits;
 }
+
+bool WatchedInputStream::readCompleteFrames (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& destination)
+{
+    ranIntoEnd = false;
+    const auto numChannels = juce::jmin (destination.getNumChannels(), (int) reader.numChannels);
+    const auto numSamples = destination.getNumSamples();
+    if (! reader.read (destination.getArrayOfWritePointers(), numChannels, 0, numSamples))
+        return false;
+
+    if (! AudioFileLimits::isUncompressed (reader))
+        return true;
+
+    // Frames beyond those read count too: a file cut short is damaged wherever the cut is.
+    const auto lastFrame = reader.lengthInSamples - 1;
+    if (lastFrame >= numSamples)
+    {
+        float sample = 0.0f;
+        float* const channel[] = { &sample };
+        if (! reader.read (channel, 1, lastFrame, 1))
+            return false;
+    }
+    return ! ranIntoEnd;
+}
 } // namespace ta
 
 juce::String audioBufferToBase64 (const juce::AudioBuffer<float>& buffer, double sampleRate)

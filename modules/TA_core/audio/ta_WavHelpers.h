@@ -16,9 +16,33 @@ struct AudioFileLimits
     static constexpr double minSampleRate = 8000.0;
     static constexpr double maxSampleRate = 768000.0;
 
+    // Up to 7.1: no impulse response has more. The framework's uncompressed readers also read
+    // whole frames through a 5760-byte buffer and never finish one that is wider (1440 channels
+    // of 32 bits).
+    static constexpr int maxChannels = 8;
+
     static bool isPlausibleSampleRate (double rate) noexcept
     {
         return std::isfinite (rate) && rate >= minSampleRate && rate <= maxSampleRate;
+    }
+
+    // The framework's readers of uncompressed files (WAV, AIFF). They take the header's frame
+    // count on trust: frames missing from the stream are filled with zeros, and samples of a size
+    // they have no conversion for are left at zero, so damage reads as silence instead of failing.
+    static bool isUncompressed (const juce::AudioFormatReader& reader)
+    {
+        const auto format = reader.getFormatName();
+        return format == "WAV file" || format == "AIFF file";
+    }
+
+    // A plausible rate, 1 to maxChannels channels and, for the uncompressed readers, a sample size
+    // they convert (8, 16, 24 or 32 bits). The length is the caller's to check.
+    static bool hasUsableFormat (const juce::AudioFormatReader& reader)
+    {
+        const auto bits = reader.bitsPerSample;
+        return isPlausibleSampleRate (reader.sampleRate) && reader.numChannels >= 1
+            && reader.numChannels <= (unsigned int) maxChannels
+            && (! isUncompressed (reader) || bits == 8 || bits == 16 || bits == 24 || bits == 32);
     }
 
     // The framework's WAV and AIFF readers size some metadata chunks straight from their
@@ -40,6 +64,38 @@ struct AudioFileLimits
         }
         return true;
     }
+};
+
+// The stream under an audio file reader, watched for reads that run into its end. Make the reader
+// over it, keep a pointer to it, and read the samples with readCompleteFrames.
+class WatchedInputStream : public juce::InputStream
+{
+public:
+    explicit WatchedInputStream (std::unique_ptr<juce::InputStream> sourceToWatch) : source (std::move (sourceToWatch)) {}
+
+    // Reads the first destination.getNumSamples() frames of the first destination.getNumChannels()
+    // channels of `reader`, the reader over this stream. False when reading fails or, for the
+    // uncompressed readers, when the stream does not hold every frame the header claims (the file
+    // was cut short, or its header promises more than it has): those readers would fill the gap
+    // with zeros and report success.
+    bool readCompleteFrames (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& destination);
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
+
+    int read (void* destBuffer, int maxBytesToRead) override
+    {
+        const auto bytesRead = source->read (destBuffer, maxBytesToRead);
+        if (bytesRead < maxBytesToRead)
+            ranIntoEnd = true;
+        return bytesRead;
+    }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    bool ranIntoEnd = false;
 };
 } // namespace ta
 
@@ -124,8 +180,8 @@ void loadDataToBuffer (const void* data, size_t numBytes, BufferType& destinatio
         }
     }
 
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        format.createReaderFor (new juce::MemoryInputStream (data, numBytes, true), true));
+    auto* stream = new ta::WatchedInputStream (std::make_unique<juce::MemoryInputStream> (data, numBytes, true));
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream, true));
 
     if (reader == nullptr)
         return;
@@ -133,11 +189,10 @@ void loadDataToBuffer (const void* data, size_t numBytes, BufferType& destinatio
     const auto fileRate = reader->sampleRate;
     const auto numChannels = (int) reader->numChannels;
 
-    if (numChannels < 1 || ! ta::AudioFileLimits::isPlausibleSampleRate (fileRate)
-        || ! (targetSampleRate > 0.0) || ! std::isfinite (targetSampleRate))
+    if (! ta::AudioFileLimits::hasUsableFormat (*reader) || ! (targetSampleRate > 0.0) || ! std::isfinite (targetSampleRate))
     {
-        juce::Logger::writeToLog ("Error: WAV data has an unusable header (sample rate "
-                                  + juce::String (fileRate) + ", " + juce::String (numChannels) + " channels)");
+        juce::Logger::writeToLog ("Error: WAV data has an unusable header (sample rate " + juce::String (fileRate) + ", "
+                                  + juce::String (numChannels) + " channels, " + juce::String (reader->bitsPerSample) + " bits)");
         return;
     }
 
@@ -151,9 +206,9 @@ void loadDataToBuffer (const void* data, size_t numBytes, BufferType& destinatio
 
     juce::AudioBuffer<float> temporary (numChannels, (int) n);
     temporary.clear();
-    if (n > 0 && ! reader->read (temporary.getArrayOfWritePointers(), numChannels, 0, (int) n))
+    if (reader->lengthInSamples > 0 && ! stream->readCompleteFrames (*reader, temporary))
     {
-        juce::Logger::writeToLog ("Error: Unable to read WAV data");
+        juce::Logger::writeToLog ("Error: Unable to read all of the WAV data");
         return;
     }
 

@@ -365,6 +365,11 @@ juce::AudioBuffer<float> ConvolutionEngine::effectiveResponse (const juce::Audio
         }
     }
 
+    // Normalisation makes the level irrelevant, so a response that peaks above 1 is brought down
+    // exactly first: resampling and the sum of squares then cannot overflow, however loud a file
+    // stored it.
+    const auto headroom = normalise == Normalise::yes ? ImpulseResponseNormaliser::scalePeakToUnity (mono) : 1.0;
+
     if (irSampleRate != processSampleRate)
     {
         const auto ratio = irSampleRate / processSampleRate;
@@ -380,12 +385,17 @@ juce::AudioBuffer<float> ConvolutionEngine::effectiveResponse (const juce::Audio
 
     if (normalise == Normalise::yes)
     {
-        float energy = 0.0f;
+        double energy = 0.0;
         const auto* x = mono.getReadPointer (0);
         for (int i = 0; i < mono.getNumSamples(); ++i)
-            energy = energy + x[i] * x[i];
-        const auto gain = energy < 1.0e-8f ? 1.0f : 0.125f / std::sqrt (energy);
-        juce::FloatVectorOperations::multiply (mono.getWritePointer (0), gain, mono.getNumSamples());
+            energy += (double) x[i] * (double) x[i];
+
+        // Only a response that came in below the silence threshold keeps its level.
+        const bool silent = energy / (headroom * headroom) < 1.0e-8;
+        const auto gain = silent ? 1.0 / headroom : 0.125 / std::sqrt (energy);
+        auto* y = mono.getWritePointer (0);
+        for (int i = 0; i < mono.getNumSamples(); ++i)
+            y[i] = (float) ((double) y[i] * gain);
     }
     else
     {

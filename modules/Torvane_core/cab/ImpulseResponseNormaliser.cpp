@@ -38,6 +38,10 @@ float ImpulseResponseNormaliser::normaliseImpulseResponse (juce::AudioBuffer<flo
 
     const juce::AudioBuffer<float>* measured = &ir;
 
+    // Weighted and measured at a peak of at most 1; the gain below is the one the response needs
+    // as it came in.
+    const auto headroom = scalePeakToUnity (ir);
+
     if (weighted && numChannels > 0 && numSamples > 0)
     {
         if (weightedBuffer.getNumChannels() != numChannels || weightedBuffer.getNumSamples() != numSamples)
@@ -58,27 +62,61 @@ float ImpulseResponseNormaliser::normaliseImpulseResponse (juce::AudioBuffer<flo
         measured = &weightedBuffer;
     }
 
-    float energy = 0.0f;
+    // Summed in double: a response whose peak was scaled to 1 cannot overflow it.
+    double energy = 0.0;
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const auto* samples = measured->getReadPointer (ch);
-        float sum = 0.0f;
+        double sum = 0.0;
 
         for (int i = 0; i < numSamples; ++i)
-            sum += samples[i] * samples[i];
+            sum += (double) samples[i] * (double) samples[i];
 
         energy = juce::jmax (energy, sum);
     }
 
-    const auto rateFactor = (float) (sampleRate > 0.0 ? 1.0 / std::sqrt (sampleRate / referenceSampleRateHz) : 1.0);
-    const auto levelFactor = energy < silentEnergy ? 1.0f : targetRootSumOfSquares / std::sqrt (energy);
+    // The energy and gain of the response as it came in.
+    energy /= headroom * headroom;
+    const auto rateFactor = sampleRate > 0.0 ? 1.0 / std::sqrt (sampleRate / referenceSampleRateHz) : 1.0;
+    const auto levelFactor = energy < (double) silentEnergy ? 1.0 : (double) targetRootSumOfSquares / std::sqrt (energy);
     const auto gain = rateFactor * levelFactor;
 
     if (numChannels == 0)
-        return rateFactor;
+        return (float) rateFactor;
 
-    ir.applyGain (gain);
-    return gain;
+    // In double: the gain of a response that peaks near the largest float is below the smallest
+    // normal float, but the scaled samples are ordinary numbers.
+    const auto gainNow = gain / headroom;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = ir.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = (float) ((double) samples[i] * gainNow);
+    }
+    return (float) gain;
+}
+
+double ImpulseResponseNormaliser::scalePeakToUnity (juce::AudioBuffer<float>& ir)
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < ir.getNumChannels(); ++ch)
+        for (int i = 0; i < ir.getNumSamples(); ++i)
+            peak = juce::jmax (peak, std::abs (ir.getSample (ch, i)));
+
+    if (! (peak > 1.0f) || ! std::isfinite (peak))
+        return 1.0;
+
+    // peak = m * 2^exponent with m in [0.5, 1): scaled by 2^-exponent it lies in [0.5, 1).
+    int exponent = 0;
+    std::frexp (peak, &exponent);
+    const auto factor = std::ldexp (1.0, -exponent);
+    for (int ch = 0; ch < ir.getNumChannels(); ++ch)
+    {
+        auto* samples = ir.getWritePointer (ch);
+        for (int i = 0; i < ir.getNumSamples(); ++i)
+            samples[i] = (float) ((double) samples[i] * factor);
+    }
+    return factor;
 }
 } // namespace ta

@@ -18,6 +18,12 @@ public:
     // Clears the weighting filters' state.
     void reset();
 
+    // Scales ir exactly (by a power of two) so that its peak is at most 1 when it was above, and
+    // returns the factor applied (1 when nothing changed). A finite response may peak anywhere up
+    // to the largest float; scaled, it keeps filters and sums of squares far from overflow, and
+    // the level normalisation that follows makes the factor irrelevant.
+    static double scalePeakToUnity (juce::AudioBuffer<float>& ir);
+
     static constexpr double referenceSampleRateHz = 96000.0;
     static constexpr float targetRootSumOfSquares = 0.125f;
     static constexpr float silentEnergy = 1.0e-8f;

@@ -39,7 +39,6 @@ constexpr int minCabIrValue = 0;  // first stock cabinet
 constexpr int maxCabIrValue = 4;  // third stock slot
 constexpr int userIrCabValue = 2;
 constexpr int noCabinetValue = 1;
-constexpr int maxUserIrChannels = 2;
 constexpr double maxUserIrSeconds = ta::ImpulseResponseFile::maxDurationSeconds;
 // Any file the checked loader accepts (15 s, 8 channels of 32 bits at 768 kHz) is far smaller.
 constexpr juce::int64 maxLegacyIrFileBytes = (juce::int64) 512 * 1024 * 1024;
@@ -237,7 +236,7 @@ void dropUnusableParameterValues (juce::XmlElement& parameters)
 }
 
 // A stored user impulse response: the one-channel WAV text of the state at its stored rate.
-// Empty unless the rate is plausible and the WAV holds samples within the loader's limits.
+// Empty unless the rate is plausible and the WAV passes every check of a file the user picks.
 juce::AudioBuffer<float> decodeStoredImpulseResponse (const juce::String& text, double sampleRate)
 {
     if (text.isEmpty())
@@ -256,41 +255,44 @@ juce::AudioBuffer<float> decodeStoredImpulseResponse (const juce::String& text, 
         return {};
     }
 
-    // The header is only a claim: the file's rate, channels and length are checked before
-    // anything is sized from them (resampling from a very different rate multiplies the length).
-    juce::WavAudioFormat wav;
+    // A copy of a file the user picked once: it gets the same checks as that file, so damage
+    // that a file would be refused for is refused here too, instead of loading as silence.
+    juce::AudioFormatManager wav;
+    wav.registerFormat (new juce::WavAudioFormat(), true);
+    auto stored = ta::ImpulseResponseFile::read (std::make_unique<juce::MemoryInputStream> (bytes, false), wav);
+
+    using Status = ta::ImpulseResponseFile::Status;
+    switch (stored.status)
     {
-        juce::MemoryInputStream probe (bytes, false);
-        if (! ta::AudioFileLimits::metadataChunksFitIn (probe))
-        {
+        case Status::openError:
             juce::Logger::writeToLog ("Error: stored impulse response is not a readable WAV file");
             return {};
-        }
+        case Status::readError:
+            juce::Logger::writeToLog ("Error: stored impulse response is damaged (unusable header, missing or non-finite samples)");
+            return {};
+        case Status::tooLongError:
+            juce::Logger::writeToLog ("Error: stored impulse response is longer than " + juce::String (maxUserIrSeconds) + " seconds");
+            return {};
+        case Status::loaded:
+            break;
     }
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (bytes, false), true));
-    if (reader == nullptr || ! ta::AudioFileLimits::isPlausibleSampleRate (reader->sampleRate)
-        || reader->numChannels < 1 || reader->numChannels > (unsigned int) maxUserIrChannels || reader->lengthInSamples < 1
-        || (double) reader->lengthInSamples / reader->sampleRate > maxUserIrSeconds)
-    {
-        juce::Logger::writeToLog ("Error: stored impulse response is not a usable WAV file");
-        return {};
-    }
-    // The product stores at most one second; a longer file only loads its first second, so a
-    // low-rate file resampled to a high stored rate cannot grow beyond one second either.
-    const int oneSecondOfFile = (int) reader->sampleRate;
-    reader.reset();
 
+    if (stored.sampleRate == sampleRate)
+        return std::move (stored.buffer);
+
+    // Only the first second was read, so a low-rate file resampled to a high stored rate cannot
+    // grow beyond one second either.
     juce::AudioBuffer<float> buffer;
-    loadDataToBuffer (bytes.getData(), bytes.getSize(), buffer, sampleRate, wav, oneSecondOfFile);
+    resampleBuffer (stored.buffer, buffer, stored.sampleRate / sampleRate);
     if (buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1)
     {
-        juce::Logger::writeToLog ("Error: stored impulse response holds no samples");
+        juce::Logger::writeToLog ("Error: stored impulse response holds no samples at its stored rate");
         return {};
     }
 
     if (! ta::AudioFileLimits::allSamplesFinite (buffer))
     {
-        juce::Logger::writeToLog ("Error: stored impulse response holds samples that are not numbers");
+        juce::Logger::writeToLog ("Error: stored impulse response holds samples that are not numbers at its stored rate");
         return {};
     }
     return buffer;
