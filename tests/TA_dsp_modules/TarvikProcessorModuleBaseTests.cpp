@@ -404,9 +404,11 @@ TEST (ModuleBase, UnreadableStateIsLoggedAndKeepsTheSettings)
     module.setStateInformation (nullptr, 0);
 
     EXPECT_EQ ((double) module.tree()["convolutionOut"], 5.0);
-    ASSERT_EQ (log.lines.size(), 2);
-    EXPECT_TRUE (log.lines[0].startsWith ("Error: "));
-    EXPECT_TRUE (log.lines[1].startsWith ("Error: "));
+    // Why the text was refused, that the settings are kept, and the empty state.
+    ASSERT_EQ (log.lines.size(), 3);
+    EXPECT_TRUE (log.lines[0].startsWith ("Error: state of module Cab is not valid UTF-8 text"));
+    EXPECT_TRUE (log.lines[1].startsWith ("Error: unreadable state for module Cab"));
+    EXPECT_TRUE (log.lines[2].startsWith ("Error: "));
 }
 
 // A module whose own preparation or release throws on request, as a model or response that

@@ -66,6 +66,12 @@ size_t findInvalidUtf8 (const unsigned char* t, size_t n) noexcept
     return n;
 }
 
+// Length of a leading UTF-8 byte-order mark, which the framework's file reader skips.
+size_t byteOrderMarkLength (const juce::MemoryBlock& data) noexcept
+{
+    return data.getSize() >= 3 && std::memcmp (data.getData(), "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
+}
+
 size_t lengthUpToZero (const char* text, size_t numBytes) noexcept
 {
     if (text == nullptr)
@@ -432,9 +438,8 @@ std::unique_ptr<juce::XmlElement> CheckedXml::parse (const juce::File& file, con
         return {};
     }
 
-    const auto* text = static_cast<const char*> (data.getData());
-    const size_t bom = juce::CharPointer_UTF8::isByteOrderMark (text) ? 3 : 0;
-    return parse (text + bom, data.getSize() - bom, what);
+    const auto bom = byteOrderMarkLength (data);
+    return parse (static_cast<const char*> (data.getData()) + bom, data.getSize() - bom, what);
 }
 
 std::unique_ptr<juce::XmlElement> CheckedXml::parseBinary (const void* data, int sizeInBytes, const juce::String& what)
@@ -484,7 +489,7 @@ juce::String CheckedXml::findPropertiesFileProblem (const juce::File& file)
         return {};
 
     const auto* text = static_cast<const char*> (data.getData());
-    const size_t bom = juce::CharPointer_UTF8::isByteOrderMark (text) ? 3 : 0;
+    const auto bom = byteOrderMarkLength (data);
     const auto length = lengthUpToZero (text + bom, data.getSize() - bom);
     const auto verdict = check (text + bom, length);
     if (! verdict.accepted)
