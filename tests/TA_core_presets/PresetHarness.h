@@ -181,7 +181,7 @@ inline juce::MemoryBlock wrapText (const juce::String& text)
 // A tag the framework's parser ends at the quote after its name, and thousands of levels after it.
 inline juce::String malformedTagBeforeDeepNesting()
 {
-    return "<STATE><PARAMETERS\" a=\"1\"/>" + juce::String::repeatedString ("<a>", 26000) + "</STATE>";
+    return "<STATE><PARAMETERS\" a=\"1\"/>" + juce::String::repeatedString ("<a>", 50000) + "</STATE>";
 }
 
 inline juce::MemoryBlock fileBytes (const juce::File& f)

@@ -176,7 +176,7 @@ TEST_F (SettingsStore, ACorruptFileIsLeftAloneAndAnswersDefaults)
         "rec-folder-dir=/music",
         "",
         // A tag the framework's parser ends at its quote, and thousands of levels after it.
-        "<TorvaneKRV450><a\" b=\"1\"/>" + juce::String::repeatedString ("<a>", 26000) + "</TorvaneKRV450>",
+        "<TorvaneKRV450><a\" b=\"1\"/>" + juce::String::repeatedString ("<a>", 50000) + "</TorvaneKRV450>",
     };
 
     for (const auto& corrupt : corruptFiles)

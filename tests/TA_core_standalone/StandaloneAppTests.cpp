@@ -100,7 +100,7 @@ TEST (StandaloneApplicationObject, ADamagedPropertiesFileIsKeptAsideAndTheAppSta
     // A tag the framework's parser ends at its quote, and thousands of levels after it: the
     // framework's reader would overflow the stack at every start.
     const auto damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE\" name=\"x\"/>"
-                       + juce::String::repeatedString ("<a>", 26000) + "</PROPERTIES>\n";
+                       + juce::String::repeatedString ("<a>", 50000) + "</PROPERTIES>\n";
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (file.replaceWithData (damaged.toRawUTF8(), damaged.getNumBytesAsUTF8()));
 

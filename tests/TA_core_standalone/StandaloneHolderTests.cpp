@@ -118,7 +118,7 @@ TEST_F (HolderFixture, AStoredDeviceSetupThatDoesNotParseOpensTheDefaultsAndSays
     const juce::String unreadable[] = {
         "not a device setup",
         // A tag the framework's parser ends at its quote, and thousands of levels after it.
-        "<DEVICESETUP\" deviceType=\"ALSA\"/>" + juce::String::repeatedString ("<a>", 26000),
+        "<DEVICESETUP><DEVICE\" deviceType=\"ALSA\"/>" + juce::String::repeatedString ("<a>", 50000) + "</DEVICESETUP>",
     };
 
     for (const auto& value : unreadable)

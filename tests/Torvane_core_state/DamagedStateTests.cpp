@@ -149,12 +149,12 @@ TEST_F (DamagedState, BlocksThatAreNotAStateChangeNothing)
     const auto realText = baseline->toString (juce::XmlElement::TextFormat().singleLine());
     const auto firstProperty = realText.indexOf ("<PROPERTY ");
     ASSERT_GT (firstProperty, 0);
-    const auto levels = juce::String::repeatedString ("<a>", 26000);
-    cases.push_back ({ "quoted tag name before 26000 levels",
+    const auto levels = juce::String::repeatedString ("<a>", 50000);
+    cases.push_back ({ "quoted tag name before 50000 levels",
                        wrappedText (realText.substring (0, firstProperty) + "<PROPERTY\" name=\"x\" value=\"y\"/>" + levels
                                     + realText.substring (firstProperty)),
                        "Error: state XML has a character that does not belong in a tag" });
-    cases.push_back ({ "legacy block with a quoted tag name before 26000 levels",
+    cases.push_back ({ "legacy block with a quoted tag name before 50000 levels",
                        wrappedText ("<Old uiWidth=\"1500\"><PARAM\" id=\"x\" value=\"1\"/>" + levels + "</Old>"),
                        "Error: state XML has a character that does not belong in a tag" });
 
@@ -348,7 +348,7 @@ TEST_F (DamagedState, DamagedModuleStatesLeaveTheLiveModulesAsTheyWere)
         asBlock ("<VEXA1 vexaDrive=\"1\" base64:blob=\"-1.AAAA\"/>"),
         asBlock ("<VEXA1><CHILD base64:blob=\"3000000000.AA\"/></VEXA1>"),
         juce::MemoryBlock ("<VEXA1 vexaDrive=\"\xe0", 19).toBase64Encoding(),
-        asBlock ("<VEXA1><PROPERTY\" name=\"x\"/>" + juce::String::repeatedString ("<a>", 26000) + "</VEXA1>"),
+        asBlock ("<VEXA1><PROPERTY\" name=\"x\"/>" + juce::String::repeatedString ("<a>", 50000) + "</VEXA1>"),
     };
 
     for (const auto& bad : badStates)
