@@ -39,12 +39,13 @@ void TarvikStandaloneFilterApp::initialise (const String&)
 
     // The framework reads the properties file by itself when the window asks for it, and parses
     // its values again when it saves. A file its XML reader cannot take safely is set aside
-    // first, so the app starts from defaults instead of crashing at every start; where it cannot
-    // be moved, this run keeps its settings in memory.
-    if (! ta::CheckedXml::setAsideUnsafePropertiesFile (getPropertiesOptions().getDefaultFile(), "properties file"))
+    // first, so the app starts from defaults instead of crashing at every start; where it can be
+    // neither moved nor removed, this run reads no file and keeps its settings in memory.
+    const auto propertiesFile = getPropertiesOptions().getDefaultFile();
+    if (! ta::CheckedXml::setAsideUnsafePropertiesFile (propertiesFile, "properties file"))
     {
         auto options = getPropertiesOptions();
-        options.folderName = File::getSpecialLocation (File::tempDirectory).getNonexistentChildFile ("settings", {}).getFullPathName();
+        options.applicationName = propertiesFile.getNonexistentSibling().getFileNameWithoutExtension();
         options.doNotSave = true;
         appProperties.setStorageParameters (options);
     }
