@@ -10,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -44,7 +46,7 @@ public:
     StackMeter()
     {
         pageBytes = (size_t) ::sysconf (_SC_PAGESIZE);
-        // One page below the stack stays unmapped-like, so running off its end faults at once.
+        // The page below the stack cannot be touched, so running off its end faults at once.
         auto* mapped = ::mmap (nullptr, stackBytes + pageBytes, PROT_READ | PROT_WRITE,
                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (mapped == MAP_FAILED)
@@ -346,7 +348,7 @@ private:
 TEST (CheckedXmlAgainstTheParser, NoTextItAcceptsTakesTheParserDeeperThanTheLimit)
 {
     if (isUnderValgrind())
-        GTEST_SKIP() << "stack use is not measurable under valgrind, which runs threads on stacks of its own";
+        GTEST_SKIP() << "left out under valgrind: hundreds of long texts parsed on a 256 MB stack of its own, far too slow there";
 
     DepthMeter meter;
     if (! meter.calibrate())

@@ -22,8 +22,8 @@ namespace ta
 //     that starts with '<' as elements), &#digits; (at most 12) or &#xhex; (at most 8), naming a
 //     character from U+0001 to U+10FFFF; longer ones make the parser skip a character;
 //   - at most maxDepth levels, the root closed.
-// Everything the framework's own writer produces is of this form. The check runs in one pass with
-// a fixed amount of memory.
+// Everything the framework's writer makes of an element is of this form (it writes no document
+// type unless asked to). The check runs in one pass with a fixed amount of memory.
 class CheckedXml
 {
 public:
