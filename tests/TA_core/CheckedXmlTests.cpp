@@ -133,6 +133,60 @@ TEST (CheckedXml, RefusesWhatTheParserWouldReadDifferentlyOrTooDeep)
     }
 }
 
+int elementDepth (const juce::XmlElement& e)
+{
+    int deepest = 0;
+    for (auto* child : e.getChildIterator())
+        if (! child->isTextElement())
+            deepest = std::max (deepest, elementDepth (*child));
+    return deepest + 1;
+}
+
+// Sound documents with random damage: whatever the check accepts, the parser reads whole (no
+// error) into a tree exactly as deep as the check counted.
+TEST (CheckedXml, TextsItAcceptsParseWholeToTheDepthItCounts)
+{
+    const std::string sound[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <r a=\"1\" b='x&amp;y'><c d=\"&lt;e&gt;\">t &#60; &#x3e; &u; "
+        "<![CDATA[<z>]]><!-- c --><e/></c><f></f></r>",
+        "<r><a><b><c x=\"1\"/></b></a>text<d>&amp;</d></r>",
+    };
+    const char* const pieces[] = { "<", ">", "/", "\"", "'", "=", "&", ";", "#", "x", "!", "-", "?", "[", "]", " ", "\n", "a",
+                                   "<a>", "</a>", "<!--", "-->", "<?", "?>", "<![CDATA[", "]]>", "&#", "&#x", "\xc3\xa9", "\x01" };
+    const auto numPieces = (int) (sizeof (pieces) / sizeof (pieces[0]));
+
+    juce::Random random (4646);
+    int accepted = 0;
+    for (int round = 0; round < 100000; ++round)
+    {
+        auto s = sound[round % 2];
+        for (int edits = 1 + random.nextInt (3); --edits >= 0;)
+        {
+            const auto at = (size_t) random.nextInt ((int) s.size() + 1);
+            const std::string piece = pieces[random.nextInt (numPieces)];
+            switch (random.nextInt (3))
+            {
+                case 0:  s.insert (at, piece); break;
+                case 1:  s.erase (at, (size_t) (1 + random.nextInt (3))); break;
+                default: s.replace (at, 1, piece.substr (0, 1)); break;
+            }
+        }
+
+        const auto verdict = checkBytes (s);
+        if (! verdict.accepted)
+            continue;
+
+        ++accepted;
+        const auto xml = juce::parseXML (juce::String::fromUTF8 (s.data(), (int) s.size()));
+        ASSERT_NE (xml, nullptr) << s;
+        ASSERT_EQ (elementDepth (*xml), verdict.depth) << s;
+    }
+
+    // Both outcomes were met often.
+    EXPECT_GT (accepted, 5000);
+    EXPECT_LT (accepted, 90000);
+}
+
 // Trees of every kind the framework's writer is given: any text in values and text elements,
 // control characters, long byte blocks, in each of its layouts.
 TEST (CheckedXml, AcceptsEverythingTheFrameworksWriterProduces)
