@@ -204,7 +204,7 @@ public:
         s.clear();
         if (chance (3))
             s += pick ({ "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\"?>\r\n\r\n", "<?xml", "<!-- lead -->",
-                         "<!-- lead", "<!DOCTYPE r [<!ENTITY e \"&e;\">]>", "<!DOCTYPE r", " ", "\xef\xbb\xbf" });
+                         "<!-- lead", "<!DOCTYPE r [<!ENTITY e \"x&e;\">]>", "<!DOCTYPE r", " ", "\xef\xbb\xbf" });
         s += pick ({ "<r>", "<r a=\"1\">", "<r a='x'>", "<r\n a = \"1\"\n>", "< r>", "<r", "<r a=\"1\"", "" });
 
         for (int n = 1 + below (4); --n >= 0;)
@@ -243,7 +243,7 @@ private:
             case 5: // processing instructions, also in content followed by text or an element
                 return pick ({ "<?p?>", "<?p x", "<?>", "<?p?>text", "<?p?><b/>", "<? p ?>", "?>" });
             case 6: // declarations
-                return pick ({ "<!DOCTYPE x>", "<!DOCTYPE x [<!ENTITY e \"&e;\">]>", "<!ELEMENT b>", "<!DOCTYPE" });
+                return pick ({ "<!DOCTYPE x>", "<!DOCTYPE x [<!ENTITY e \"x&e;\">]>", "<!ELEMENT b>", "<!DOCTYPE" });
             case 7: // '/>' and '>' inside and outside values
                 return pick ({ "/>", ">", "<b x=\"/>\">", "<b x='>'/>", "<b x=\">\"", " /> > ", "<b/>", "</b>", "</>", "</r" });
             case 8: // entities of every kind

@@ -89,7 +89,7 @@ TEST (CheckedXml, RefusesWhatTheParserWouldReadDifferentlyOrTooDeep)
         { "CDATA in lower case", "<a><![cdata[x]]></a>", "starts no element" },
         { "instruction in content", "<a><?pi x?>text</a>", "starts no element" },
         { "instruction cut short", "<?xml version=\"1.0\"<a/>", "processing instruction that is not closed" },
-        { "document type", "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", "document type declaration" },
+        { "document type", "<!DOCTYPE a [<!ENTITY e \"x&e;\">]><a>&e;</a>", "document type declaration" },
         { "document type cut short", "<!DOCTYPE a [", "document type declaration" },
         { "other declaration in content", "<a><!ELEMENT a></a>", "starts no element" },
         { "bare ampersand", "<a>fish & chips</a>", "starts no entity" },
@@ -317,7 +317,7 @@ TEST (CheckedXml, KnowsWhichTextsTheParserCannotTakeDeep)
     EXPECT_TRUE (Checked::isHarmlessToParser (juce::String ("<a\" ") + juce::String::repeatedString ("<", Checked::maxDepth - 1)));
 
     EXPECT_FALSE (Checked::isHarmlessToParser (juce::String ("<a\" ") + juce::String::repeatedString ("<b>", Checked::maxDepth)));
-    EXPECT_FALSE (Checked::isHarmlessToParser ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>"));
+    EXPECT_FALSE (Checked::isHarmlessToParser ("<!DOCTYPE a [<!ENTITY e \"x&e;\">]><a>&e;</a>"));
 }
 
 TEST (CheckedXml, PropertiesFilesAreCheckedAsTheFrameworkReadsThem)
@@ -355,7 +355,7 @@ TEST (CheckedXml, PropertiesFilesAreCheckedAsTheFrameworkReadsThem)
         { "value nested deep", "<PROPERTIES><VALUE name=\"x\" val=\"" + juce::String::repeatedString ("&lt;a&gt;", 100) + "\"/></PROPERTIES>",
           "holds the value \"x\"" },
         { "value with a document type",
-          "<PROPERTIES><VALUE name=\"x\" val=\"&lt;!DOCTYPE a [&lt;!ENTITY e &quot;&amp;e;&quot;&gt;]&gt;&lt;a&gt;&amp;e;&lt;/a&gt;\"/></PROPERTIES>",
+          "<PROPERTIES><VALUE name=\"x\" val=\"&lt;!DOCTYPE a [&lt;!ENTITY e &quot;x&amp;e;&quot;&gt;]&gt;&lt;a&gt;&amp;e;&lt;/a&gt;\"/></PROPERTIES>",
           "holds the value \"x\"" },
         // The framework first reads only the start of the file, and steps through it as if it
         // ended there.

@@ -158,6 +158,12 @@ TEST_F (DamagedState, BlocksThatAreNotAStateChangeNothing)
                        wrappedText ("<Old uiWidth=\"1500\"><PARAM\" id=\"x\" value=\"1\"/>" + levels + "</Old>"),
                        "Error: state XML has a character that does not belong in a tag" });
 
+    // One level only, but an entity that refers to itself: the parser expands it without end.
+    cases.push_back ({ "document type whose entity refers to itself",
+                       wrappedText ("<!DOCTYPE TorvaneState [<!ENTITY e \"x&e;\">]><TorvaneState versionNumber=\"1.0.246\" "
+                                    "uiWidth=\"1500\">&e;</TorvaneState>"),
+                       "Error: state XML has a document type declaration" });
+
     // The real block cut short at many places, also inside its XML.
     for (const auto size : { (size_t) 3, (size_t) 9, (size_t) 10, (size_t) 60, (size_t) 200, baselineBlock.getSize() / 3,
                              baselineBlock.getSize() / 2, baselineBlock.getSize() - 20, baselineBlock.getSize() - 3 })

@@ -152,7 +152,7 @@ int main (int argc, char** argv)
 
         // A document type whose entity refers to itself, and a block of the older layout.
         write (folder, "malformed-doctype.state",
-               wrapText ("<!DOCTYPE TorvaneState [<!ENTITY e \"&e;\">]>" + text.replace ("<PROPERTY ", "&e;<PROPERTY ")));
+               wrapText ("<!DOCTYPE TorvaneState [<!ENTITY e \"x&e;\">]>" + text.replace ("<PROPERTY ", "&e;<PROPERTY ")));
         write (folder, "malformed-legacy.state",
                wrapText ("<TorvaneKRV450 uiWidth=\"1200\"><PARAM\" id=\"Amp-Gain\" value=\"1\"/>" + deep + "</TorvaneKRV450>"));
 
