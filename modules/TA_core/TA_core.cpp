@@ -5,6 +5,7 @@
 
 #include "core/ta_Parameters.cpp"
 #include "state/ta_ByteBlockText.cpp"
+#include "state/ta_CheckedXml.cpp"
 #include "audio/ta_WavHelpers.cpp"
 #include "audio/ta_ImpulseResponseFile.cpp"
 #include "logging/ta_Logger.cpp"

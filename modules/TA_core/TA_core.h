@@ -31,6 +31,7 @@
 #include "core/ta_HostRules.h"
 #include "core/ta_Parameters.h"
 #include "state/ta_ByteBlockText.h"
+#include "state/ta_CheckedXml.h"
 #include "audio/ta_WavHelpers.h"
 #include "audio/ta_ImpulseResponseFile.h"
 #include "logging/ta_Logger.h"

@@ -150,6 +150,8 @@ TEST_F (PresetFiles, LoadExternalPresetReportsWhatHappened)
     writePreset ("Good.xml", { { "Amp-Gain", 2.0f } });
     presetFile ("Broken.xml").replaceWithText ("<STATE><PARAMETERS/></STATE>"); // plain text, not the wrapper
     presetFile ("Empty.xml").create();
+    const auto deep = wrapText (malformedTagBeforeDeepNesting());
+    presetFile ("Deep.xml").replaceWithData (deep.getData(), deep.getSize());
     writePreset ("Gone.xml", {});
     manager.setupAllPresets();
     presetFile ("Gone.xml").deleteFile();
@@ -159,7 +161,8 @@ TEST_F (PresetFiles, LoadExternalPresetReportsWhatHappened)
         const char* name;
         bool loaded;
     };
-    const Case cases[] = { { "Good", true }, { "Broken", false }, { "Empty", false }, { "Gone", false }, { "Missing", false } };
+    const Case cases[] = { { "Good", true },  { "Broken", false },  { "Empty", false },
+                           { "Deep", false }, { "Gone", false },    { "Missing", false } };
     for (const auto& c : cases)
     {
         processor.set ("Amp-Gain", 5.0f);

@@ -166,6 +166,24 @@ inline juce::MemoryBlock toBlock (const juce::XmlElement& xml)
     return block;
 }
 
+// Any text in the same wrapping, as a damaged file or host would hand it over.
+inline juce::MemoryBlock wrapText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out << text;
+    out.writeByte (0);
+    return block;
+}
+
+// A tag the framework's parser ends at the quote after its name, and thousands of levels after it.
+inline juce::String malformedTagBeforeDeepNesting()
+{
+    return "<STATE><PARAMETERS\" a=\"1\"/>" + juce::String::repeatedString ("<a>", 50000) + "</STATE>";
+}
+
 inline juce::MemoryBlock fileBytes (const juce::File& f)
 {
     juce::MemoryBlock block;

@@ -258,7 +258,8 @@ TEST_F (StateForms, DamagedStateChangesNothingAndIsReported)
     gain->setAttribute ("value", 1.0);
 
     const juce::MemoryBlock garbage ("not a state at all", 18);
-    const juce::MemoryBlock cases[] = { garbage, toBlock (otherRoot), toBlock (noParameters), juce::MemoryBlock() };
+    const juce::MemoryBlock cases[] = { garbage, toBlock (otherRoot), toBlock (noParameters), juce::MemoryBlock(),
+                                        wrapText (malformedTagBeforeDeepNesting()) };
 
     for (bool hostForm : { true, false })
     {

@@ -170,16 +170,18 @@ TEST_F (SettingsStore, KeysNeverWrittenReadAsDefaults)
 
 TEST_F (SettingsStore, ACorruptFileIsLeftAloneAndAnswersDefaults)
 {
-    const char* corruptFiles[] = {
+    const juce::String corruptFiles[] = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TorvaneKRV450 rec-folder-dir=\"/music\"><a>",  // cut short
         "<TorvaneKRV450 rec-folder-dir \"/music\"/>",
         "rec-folder-dir=/music",
         "",
+        // A tag the framework's parser ends at its quote, and thousands of levels after it.
+        "<TorvaneKRV450><a\" b=\"1\"/>" + juce::String::repeatedString ("<a>", 50000) + "</TorvaneKRV450>",
     };
 
-    for (const auto* text : corruptFiles)
+    for (const auto& corrupt : corruptFiles)
     {
-        const juce::String corrupt (text);
+        const auto text = corrupt.substring (0, 60);
         writeFile (corrupt);
 
         SettingsManager store (file);

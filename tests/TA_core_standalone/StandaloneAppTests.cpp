@@ -75,6 +75,9 @@ TEST (StandaloneApplicationObject, TheWindowOpensAtTheSizeItWasClosedAtStartAfte
             window.getPluginHolder()->savePluginState();
             app.shutdown();
 
+            // What the app wrote passes the check it makes at the next start.
+            EXPECT_EQ (ta::CheckedXml::findPropertiesFileProblem (file), juce::String());
+
             juce::PropertiesFile saved (file, App::getPropertiesOptions());
             juce::MemoryBlock state;
             ASSERT_TRUE (state.fromBase64Encoding (saved.getValue (Holder::filterStateKey)));
@@ -86,6 +89,39 @@ TEST (StandaloneApplicationObject, TheWindowOpensAtTheSizeItWasClosedAtStartAfte
 
     // The next test starts as a first run.
     file.deleteFile();
+}
+
+TEST (StandaloneApplicationObject, ADamagedPropertiesFileIsKeptAsideAndTheAppStartsFromDefaults)
+{
+    ignoreXErrorsAsTheApplicationDoes();
+    const auto file = App::getPropertiesOptions().getDefaultFile();
+    const auto aside = file.getSiblingFile (file.getFileName() + ta::CheckedXml::damagedFileSuffix);
+
+    // A tag the framework's parser ends at its quote, and thousands of levels after it: the
+    // framework's reader would overflow the stack at every start.
+    const auto damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE\" name=\"x\"/>"
+                       + juce::String::repeatedString ("<a>", 50000) + "</PROPERTIES>\n";
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithData (damaged.toRawUTF8(), damaged.getNumBytesAsUTF8()));
+
+    {
+        App app;
+        app.initialise ({});
+        dispatchPendingMessages();
+        ASSERT_NE (app.mainWindow, nullptr);
+        auto& content = *app.mainWindow->getMainContent();
+        ASSERT_NE (content.editor, nullptr);
+        EXPECT_EQ (content.editor->getWidth(), 1000);
+        app.mainWindow->getPluginHolder()->savePluginState();
+        app.shutdown();
+    }
+
+    EXPECT_TRUE (aside.loadFileAsString() == damaged) << "the damaged file is kept as it was";
+    EXPECT_TRUE (file.existsAsFile()) << "the app saved its settings afresh";
+    EXPECT_EQ (ta::CheckedXml::findPropertiesFileProblem (file), juce::String());
+
+    file.deleteFile();
+    aside.deleteFile();
 }
 
 TEST (StandaloneApplicationObject, CtrlCSigtermAndSighupBecomeTheSystemsQuitRequestOnTheMessageThread)

@@ -115,16 +115,33 @@ TEST_F (HolderFixture, AStoredFeedbackProtectionOfFalseStartsWithTheInputLive)
 
 TEST_F (HolderFixture, AStoredDeviceSetupThatDoesNotParseOpensTheDefaultsAndSaysSo)
 {
-    props.properties->setValue (Holder::audioSetupKey, "not a device setup");
-    auto& h = makeHolder();
-    h.deviceManager.addAudioDeviceType (std::make_unique<FakeAudioIODeviceType> (
-        "Fake", std::vector<FakeDeviceSpec> { makeFakeDevice ("Fake Interface", 2, 2) }));
+    const juce::String unreadable[] = {
+        "not a device setup",
+        // A tag the framework's parser ends at its quote, and thousands of levels after it.
+        "<DEVICESETUP><DEVICE\" deviceType=\"ALSA\"/>" + juce::String::repeatedString ("<a>", 50000) + "</DEVICESETUP>",
+    };
 
-    // Again with the log watched (the processor installs its own logger when it is made).
-    LogCapture log;
-    h.reloadAudioDeviceState (true, {}, nullptr);
-    EXPECT_TRUE (log.mentions ("(\"audioSetup\") could not be read"));
-    EXPECT_TRUE (h.deviceManager.getCurrentAudioDeviceType().isNotEmpty());
+    for (const auto& value : unreadable)
+    {
+        SCOPED_TRACE (value.substring (0, 40));
+        // Not a properties file: the framework would parse the value again when it saved one.
+        juce::PropertySet settings;
+        settings.setValue (Holder::audioSetupKey, value);
+        holder = std::make_unique<Holder> (&settings, false);
+        dispatchPendingMessages();
+        auto& h = *holder;
+        h.deviceManager.addAudioDeviceType (std::make_unique<FakeAudioIODeviceType> (
+            "Fake", std::vector<FakeDeviceSpec> { makeFakeDevice ("Fake Interface", 2, 2) }));
+
+        // Again with the log watched (the processor installs its own logger when it is made).
+        LogCapture log;
+        h.reloadAudioDeviceState (true, {}, nullptr);
+        EXPECT_TRUE (log.mentions ("(\"audioSetup\") could not be read"));
+        EXPECT_TRUE (h.deviceManager.getCurrentAudioDeviceType().isNotEmpty());
+
+        holder.reset();
+        dispatchPendingMessages();
+    }
 }
 
 TEST_F (HolderFixture, TheDeviceSetupAndTheProtectionAreSavedWhenTheHolderGoes)

@@ -397,16 +397,34 @@ TEST (ModuleBase, UnreadableStateIsLoggedAndKeepsTheSettings)
 {
     HalvingModule module ("Cab");
     module.tree().setProperty ("convolutionOut", 5.0, nullptr);
-    ta::test::LogCapture log;
 
     const char garbage[] = { 'n', 'o', 't', ' ', 'x', 'm', 'l', '\x01', '\xff' };
-    module.setStateInformation (garbage, (int) sizeof (garbage));
-    module.setStateInformation (nullptr, 0);
+    // A tag the framework's parser ends at its quote, and thousands of levels after it.
+    const auto deep = "<Cab><a\" b=\"1\"/>" + juce::String::repeatedString ("<a>", 50000) + "</Cab>";
 
-    EXPECT_EQ ((double) module.tree()["convolutionOut"], 5.0);
-    ASSERT_EQ (log.lines.size(), 2);
-    EXPECT_TRUE (log.lines[0].startsWith ("Error: "));
-    EXPECT_TRUE (log.lines[1].startsWith ("Error: "));
+    struct Case
+    {
+        const void* data;
+        int size;
+        const char* why;
+    };
+    const Case cases[] = {
+        { garbage, (int) sizeof (garbage), "Error: state of module Cab is not valid UTF-8 text" },
+        { deep.toRawUTF8(), (int) deep.getNumBytesAsUTF8(), "Error: state of module Cab has a character that does not belong in a tag" },
+        { nullptr, 0, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.size);
+        ta::test::LogCapture log;
+        module.setStateInformation (c.data, c.size);
+        EXPECT_EQ ((double) module.tree()["convolutionOut"], 5.0);
+
+        // Why the text was refused, then that the settings are kept.
+        EXPECT_EQ (log.lines.size(), c.why != nullptr ? 2 : 1);
+        EXPECT_TRUE (c.why == nullptr || log.lines[0].startsWith (c.why)) << log.lines.joinIntoString ("\n");
+        EXPECT_TRUE (log.lines.strings.getLast().startsWith ("Error: ")) << log.lines.joinIntoString ("\n");
+    }
 }
 
 // A module whose own preparation or release throws on request, as a model or response that

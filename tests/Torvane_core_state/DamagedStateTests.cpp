@@ -144,6 +144,26 @@ TEST_F (DamagedState, BlocksThatAreNotAStateChangeNothing)
           "Error: state XML is nested deeper than" },
     };
 
+    // A tag the framework's parser ends at the quote after its name, reading on in the parent,
+    // and thousands of levels after it: a real state made so, and a block of the older layout.
+    const auto realText = baseline->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto firstProperty = realText.indexOf ("<PROPERTY ");
+    ASSERT_GT (firstProperty, 0);
+    const auto levels = juce::String::repeatedString ("<a>", 50000);
+    cases.push_back ({ "quoted tag name before 50000 levels",
+                       wrappedText (realText.substring (0, firstProperty) + "<PROPERTY\" name=\"x\" value=\"y\"/>" + levels
+                                    + realText.substring (firstProperty)),
+                       "Error: state XML has a character that does not belong in a tag" });
+    cases.push_back ({ "legacy block with a quoted tag name before 50000 levels",
+                       wrappedText ("<Old uiWidth=\"1500\"><PARAM\" id=\"x\" value=\"1\"/>" + levels + "</Old>"),
+                       "Error: state XML has a character that does not belong in a tag" });
+
+    // One level only, but an entity that refers to itself: the parser expands it without end.
+    cases.push_back ({ "document type whose entity refers to itself",
+                       wrappedText ("<!DOCTYPE TorvaneState [<!ENTITY e \"x&e;\">]><TorvaneState versionNumber=\"1.0.246\" "
+                                    "uiWidth=\"1500\">&e;</TorvaneState>"),
+                       "Error: state XML has a document type declaration" });
+
     // The real block cut short at many places, also inside its XML.
     for (const auto size : { (size_t) 3, (size_t) 9, (size_t) 10, (size_t) 60, (size_t) 200, baselineBlock.getSize() / 3,
                              baselineBlock.getSize() / 2, baselineBlock.getSize() - 20, baselineBlock.getSize() - 3 })
@@ -334,6 +354,7 @@ TEST_F (DamagedState, DamagedModuleStatesLeaveTheLiveModulesAsTheyWere)
         asBlock ("<VEXA1 vexaDrive=\"1\" base64:blob=\"-1.AAAA\"/>"),
         asBlock ("<VEXA1><CHILD base64:blob=\"3000000000.AA\"/></VEXA1>"),
         juce::MemoryBlock ("<VEXA1 vexaDrive=\"\xe0", 19).toBase64Encoding(),
+        asBlock ("<VEXA1><PROPERTY\" name=\"x\"/>" + juce::String::repeatedString ("<a>", 50000) + "</VEXA1>"),
     };
 
     for (const auto& bad : badStates)

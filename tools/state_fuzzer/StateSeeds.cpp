@@ -1,6 +1,7 @@
 // Writes a seed corpus of real host states for the state fuzzer into the folder given as the
 // first argument: the default state, one with every setting changed and a user impulse
-// response, one with extra graph nodes, and blocks of the older layout.
+// response, one with extra graph nodes, blocks of the older layout, and real states with a
+// malformed tag followed by deep nesting.
 #include <TorvaneProcessor.h>
 
 #include <cmath>
@@ -19,6 +20,18 @@ void write (const juce::File& folder, const juce::String& name, const juce::Memo
 {
     folder.getChildFile (name).replaceWithData (block.getData(), block.getSize());
     std::cout << name << ": " << block.getSize() << " bytes\n";
+}
+
+// Any text in the framework's binary wrapping of XML, as a damaged project would hand it over.
+juce::MemoryBlock wrapText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out << text;
+    out.writeByte (0);
+    return block;
 }
 
 juce::AudioBuffer<float> impulseResponse (int numSamples)
@@ -102,6 +115,60 @@ int main (int argc, char** argv)
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary (old, block);
         write (folder, "legacy-cab" + juce::String (cab) + ".state", block);
+    }
+
+    // Malformed tags the framework's parser reads differently from a plain count, each followed
+    // by nesting far deeper than any state: every one of them must be refused before the parser
+    // sees it. Inserted into the default state's graph, so that the rest of the block is real;
+    // deep enough to overflow the stack of an instrumented thread, small enough for -max_len.
+    {
+        TorvaneProcessor p;
+        const auto block = saveState (p);
+        const auto text = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize())
+                              ->toString (juce::XmlElement::TextFormat().singleLine());
+        const auto at = text.indexOf ("<PROPERTY ");
+        const auto deep = juce::String::repeatedString ("<a>", 25000);
+        const auto deepEntity = "&" + juce::String::repeatedString ("<e>", 25000) + ";";
+
+        struct Seed
+        {
+            const char* name;
+            juce::String inserted;
+        };
+        const Seed seeds[] = {
+            { "quote-after-tag-name", "<PROPERTY\" name=\"x\" value=\"y\"/>" + deep },
+            { "quote-after-attribute-name", "<PROPERTY name\"=\"x\"/>" + deep },
+            { "space-after-lt", "< PROPERTY name=\"x\"/>" + deep },
+            { "unquoted-value", "<PROPERTY name=x/>" + deep },
+            { "comment-cut-short", "<!-- " + deep },
+            { "cdata-cut-short", "<![CDATA[ " + deep },
+            { "instruction-then-text", "<?p?>text" + deep },
+            { "entity-of-elements", deepEntity },
+            { "gt-inside-value", "<PROPERTY name=\"/>\" value='>'/>" + deep },
+        };
+        for (const auto& seed : seeds)
+            write (folder, juce::String ("malformed-") + seed.name + ".state",
+                   wrapText (text.substring (0, at) + seed.inserted + text.substring (at)));
+
+        // A document type whose entity refers to itself, and a block of the older layout.
+        write (folder, "malformed-doctype.state",
+               wrapText ("<!DOCTYPE TorvaneState [<!ENTITY e \"x&e;\">]>" + text.replace ("<PROPERTY ", "&e;<PROPERTY ")));
+        write (folder, "malformed-legacy.state",
+               wrapText ("<TorvaneKRV450 uiWidth=\"1200\"><PARAM\" id=\"Amp-Gain\" value=\"1\"/>" + deep + "</TorvaneKRV450>"));
+
+        // A module's saved state in the graph, holding the same.
+        auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        if (auto* graph = xml->getChildByName ("FILTERGRAPH"))
+            if (auto* filter = graph->getChildByName ("FILTER"))
+                if (auto* state = filter->getChildByName ("STATE"))
+                {
+                    const auto moduleText = "<VEXA1><PROPERTY\" a=\"1\"/>" + deep + "</VEXA1>";
+                    state->deleteAllTextElements();
+                    state->addTextElement (juce::MemoryBlock (moduleText.toRawUTF8(), moduleText.getNumBytesAsUTF8()).toBase64Encoding());
+                }
+        juce::MemoryBlock moduleBlock;
+        juce::AudioProcessor::copyXmlToBinary (*xml, moduleBlock);
+        write (folder, "malformed-module-state.state", moduleBlock);
     }
 
     return 0;

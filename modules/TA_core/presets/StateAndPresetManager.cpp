@@ -232,8 +232,7 @@ bool StateAndPresetManager::setStateInformation (const void* data, int sizeInByt
     const auto start = juce::Time::getMillisecondCounterHiRes();
     bool applied = false;
 
-    auto xml = (data != nullptr && sizeInBytes > 0) ? juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes)
-                                                    : std::unique_ptr<juce::XmlElement>();
+    auto xml = ta::CheckedXml::parseBinary (data, sizeInBytes, isHostState ? "preset manager state" : "preset data");
 
     // The whole element is checked before anything changes, so a damaged block cannot leave a
     // snapshot switched without its parameters.
@@ -505,8 +504,7 @@ void StateAndPresetManager::loadState (const void* data, int sizeInBytes)
     const juce::ScopedLock presetsGuard (presetsLock);
     const juce::ScopedValueSetter<bool> ignoreChanges (ignoreUndoManagerChanges, true);
 
-    auto xml = (data != nullptr && sizeInBytes > 0) ? juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes)
-                                                    : std::unique_ptr<juce::XmlElement>();
+    auto xml = ta::CheckedXml::parseBinary (data, sizeInBytes, "earlier preset manager state");
     if (xml == nullptr)
     {
         juce::Logger::writeToLog ("Error: Earlier state could not be parsed; nothing was restored.");

@@ -22,7 +22,7 @@ SettingsManager::SettingsManager (const juce::File& fileToUse) : settingsFile (f
     if (settingsFile.existsAsFile())
     {
         // Whatever the root is called, it is kept; a file that does not parse stays untouched.
-        settingsXml = juce::parseXML (settingsFile);
+        settingsXml = ta::CheckedXml::parse (settingsFile, "settings file " + settingsFile.getFullPathName());
         xmlError = settingsXml == nullptr;
     }
     else

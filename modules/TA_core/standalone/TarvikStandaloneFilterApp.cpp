@@ -37,6 +37,19 @@ void TarvikStandaloneFilterApp::initialise (const String&)
     // loop runs, with the window there to save.
     quitSignals = std::make_unique<TarvikStandaloneQuitSignals> ([this] (int) { systemRequestedQuit(); });
 
+    // The framework reads the properties file by itself when the window asks for it, and parses
+    // its values again when it saves. A file its XML reader cannot take safely is set aside
+    // first, so the app starts from defaults instead of crashing at every start; where it can be
+    // neither moved nor removed, this run reads no file and keeps its settings in memory.
+    const auto propertiesFile = getPropertiesOptions().getDefaultFile();
+    if (! ta::CheckedXml::setAsideUnsafePropertiesFile (propertiesFile, "properties file"))
+    {
+        auto options = getPropertiesOptions();
+        options.applicationName = propertiesFile.getNonexistentSibling().getFileNameWithoutExtension();
+        options.doNotSave = true;
+        appProperties.setStorageParameters (options);
+    }
+
     mainWindow.reset (createWindow());
     mainWindow->setUsingNativeTitleBar (true);
     mainWindow->setVisible (true);

@@ -217,8 +217,10 @@ void TarvikStandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput
 
     if (settings != nullptr)
     {
-        savedState = settings->getXmlValue (audioSetupKey);
-        if (savedState == nullptr && settings->getValue (audioSetupKey).isNotEmpty())
+        const auto savedSetup = settings->getValue (audioSetupKey);
+        if (savedSetup.isNotEmpty())
+            savedState = ta::CheckedXml::parse (savedSetup, "saved audio device setup");
+        if (savedState == nullptr && savedSetup.isNotEmpty())
             Logger::writeToLog ("Error: the saved audio device setup (\"" + audioSetupKey
                                 + "\") could not be read; the default devices are opened");
 

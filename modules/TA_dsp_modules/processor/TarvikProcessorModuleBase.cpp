@@ -187,8 +187,8 @@ void TarvikProcessorModuleBase::setStateInformation (const void* data, int sizeI
         return;
     }
 
-    juce::MemoryInputStream in (data, (size_t) sizeInBytes, false);
-    const auto parsed = juce::ValueTree::fromXml (in.readEntireStreamAsString());
+    const auto xml = ta::CheckedXml::parse (data, (size_t) sizeInBytes, "state of module " + name);
+    const auto parsed = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
     if (! parsed.isValid())
     {
         juce::Logger::writeToLog ("Error: unreadable state for module " + name + "; its settings are kept.");

@@ -43,96 +43,10 @@ constexpr double maxUserIrSeconds = ta::ImpulseResponseFile::maxDurationSeconds;
 // Any file the checked loader accepts (15 s, 8 channels of 32 bits at 768 kHz) is far smaller.
 constexpr juce::int64 maxLegacyIrFileBytes = (juce::int64) 512 * 1024 * 1024;
 
-// A real state nests six levels (TorvaneState, FILTERGRAPH, FILTER, LAYOUT, INPUTS, BUS). The
-// framework's XML parser recurses once per level, so a block nested thousands deep would exhaust
-// the stack before anything could be checked on the parsed element.
-constexpr int maxXmlDepth = 64;
-
-constexpr juce::uint32 binaryXmlMagic = 0x21324356;
-
-// Deepest element nesting the framework's parser would descend into for this text, or a number
-// above `limit` as soon as it gets there. Counts at least as deep as the parser goes: every '<'
-// that does not close, comment or declare something opens a level.
-int xmlNestingDepth (const char* text, size_t length, int limit)
-{
-    const auto startsWith = [&] (size_t i, const char* s)
-    {
-        const auto n = std::strlen (s);
-        return i + n <= length && std::memcmp (text + i, s, n) == 0;
-    };
-    const auto skipPast = [&] (size_t i, const char* terminator)
-    {
-        const auto n = std::strlen (terminator);
-        for (; i + n <= length; ++i)
-            if (std::memcmp (text + i, terminator, n) == 0)
-                return i + n;
-        return length;
-    };
-
-    int depth = 0, deepest = 0;
-    size_t i = 0;
-    while (i < length)
-    {
-        if (text[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-
-        if (startsWith (i, "<!--"))
-            i = skipPast (i + 4, "-->");
-        else if (startsWith (i, "<![CDATA["))
-            i = skipPast (i + 9, "]]>");
-        else if (startsWith (i, "<?") || startsWith (i, "<!"))
-            i = skipPast (i + 2, ">");
-        else if (startsWith (i, "</"))
-        {
-            depth = juce::jmax (0, depth - 1);
-            i = skipPast (i + 2, ">");
-        }
-        else
-        {
-            if (++depth > deepest)
-                deepest = depth;
-            if (deepest > limit)
-                return deepest;
-
-            // The tag's attributes up to its end; quoted values may hold '>' and '/'.
-            size_t j = i + 1;
-            char quote = 0;
-            for (; j < length; ++j)
-            {
-                const auto c = text[j];
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-
-            if (j < length && text[j - 1] == '/')
-                --depth;
-            i = j + 1;
-        }
-    }
-    return deepest;
-}
-
-// The framework steps through UTF-8 text by the lengths its lead bytes claim; a lead byte near the
-// end of a damaged text would carry its parser past the terminating zero.
-bool isValidUtf8 (const char* text, size_t length)
-{
-    return juce::CharPointer_UTF8::isValidString (text, (int) juce::jmin (length, (size_t) std::numeric_limits<int>::max()));
-}
-
-bool isShallowEnough (const juce::String& xmlText)
-{
-    return xmlNestingDepth (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8(), maxXmlDepth) <= maxXmlDepth;
-}
+// A real state nests six levels (TorvaneState, FILTERGRAPH, FILTER, LAYOUT, INPUTS, BUS); every
+// XML text here reaches the framework's recursive parser through ta::CheckedXml, which refuses
+// anything nested deeper than its limit.
+constexpr int maxXmlDepth = ta::CheckedXml::maxDepth;
 
 // The framework's value-tree reader decodes attributes named "base64:..." with an unchecked byte
 // count. True when every such attribute in the tree decodes through the checked helper.
@@ -162,34 +76,15 @@ bool hasOnlyCheckedByteBlocks (const juce::XmlElement& xml, int depth = 0)
 // take the text.
 std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
-        return {};
-
-    const auto stringLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (stringLength <= 0)
-        return {};
-
-    const auto* text = static_cast<const char*> (data) + 8;
-    const auto textLength = (size_t) juce::jmin (sizeInBytes - 8, stringLength);
-    if (! isValidUtf8 (text, textLength))
-    {
-        juce::Logger::writeToLog ("Error: state XML is not valid UTF-8 text");
-        return {};
-    }
-
-    if (xmlNestingDepth (text, textLength, maxXmlDepth) > maxXmlDepth)
-    {
-        juce::Logger::writeToLog ("Error: state XML is nested deeper than " + juce::String (maxXmlDepth) + " levels");
-        return {};
-    }
-
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    auto xml = ta::CheckedXml::parseBinary (data, sizeInBytes, "state XML");
     if (xml == nullptr)
         return {};
 
     // The framework's parser also returns what it read of a text that ends early; a block cut
     // short would load its first half and reset the rest to defaults.
-    const auto end = juce::String::fromUTF8 (text, (int) textLength).trimEnd();
+    const auto stringLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto end = juce::String::fromUTF8 (text, juce::jmin (sizeInBytes - 8, stringLength)).trimEnd();
     const bool closed = end.endsWith ("</" + xml->getTagName() + ">")
                      || (end.endsWith ("/>") && xml->getNumChildElements() == 0);
     if (! closed)
@@ -321,16 +216,9 @@ bool isUsableModuleState (const juce::XmlElement& filter)
         if (! ta::ByteBlockText::decode (e->getAllSubText().trim(), state))
             return false;
 
-        if (! isValidUtf8 (static_cast<const char*> (state.getData()), state.getSize()))
+        const auto xml = ta::CheckedXml::parse (state.getData(), state.getSize(), "saved module state");
+        if (xml == nullptr || ! hasOnlyCheckedByteBlocks (*xml))
             return false;
-
-        const auto text = state.toString();
-        if (! isShallowEnough (text))
-            return false;
-
-        if (auto xml = juce::parseXML (text))
-            if (! hasOnlyCheckedByteBlocks (*xml))
-                return false;
     }
     return true;
 }
