@@ -8,4 +8,18 @@ namespace juce
 // from the display, and the two together point one frame border off. Nothing where the display
 // cannot be asked (another system, no window).
 std::optional<Point<int>> getFramePositionFromDisplay (ComponentPeer& peer);
+
+// Makes a window on the desktop visible and returns once the display has mapped it (under a window
+// manager: once the manager has taken it, framed it and placed it), or after timeoutMs at the
+// latest. Then placeFrame is given the frame's bounds as the display has them and answers where
+// the frame's corner belongs; the window is moved there when that differs.
+//
+// The framework reads nothing from its display connection in the meantime. Each move or resize
+// it learns of rewrites the window's size hints without the position the window was given, and a
+// window manager that reads the hints after that (the moves asked before the window was shown
+// reach the framework as the manager passes them on, at the same time as the request to show
+// it) places the window as if it had never been given one.
+// Elsewhere the window is only made visible.
+void showWindowAndPlaceFrame (Component& window, int timeoutMs,
+                              const std::function<Point<int> (Rectangle<int> frameBounds)>& placeFrame);
 } // namespace juce
