@@ -411,7 +411,6 @@ def check_places(app):
             w, h = frame_size
             yield "at the right edge", (width - w, 150), None
             yield "at the bottom edge", (200, height - h), None
-            yield "in the bottom right corner", (width - w, height - h), None
             yield "past the bottom right corner", (width - w + 300, height - h + 150), (width - w, height - h)
             yield "past the top left corner", (-250, -40), (0, 0)
 

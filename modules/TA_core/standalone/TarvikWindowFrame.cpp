@@ -106,12 +106,7 @@ void showWindowAndPlaceFrame (Component& window, int timeoutMs,
     // The waits use a connection of their own. Reading from the framework's connection here would
     // take the events waiting there into Xlib's queue, where the framework's event loop, which
     // reads when the connection has something new to read, would leave them until more came.
-    ::Display* watcher = nullptr;
-    {
-        XWindowSystemUtilities::ScopedXLock xLock;
-        watcher = x->xOpenDisplay (DisplayString (ownDisplay));
-    }
-
+    auto* watcher = x->xOpenDisplay (DisplayString (ownDisplay));
     if (watcher == nullptr)
     {
         window.setVisible (true);
@@ -154,8 +149,9 @@ void showWindowAndPlaceFrame (Component& window, int timeoutMs,
         return x->xGetWindowAttributes (watcher, handle, &attributes) != 0 && attributes.map_state == IsViewable;
     };
 
-    // The framework may have asked for the window to be mapped already: bringing a window to the
-    // front maps it, and a window that changes to the system's title bar is brought to the front.
+    // The window may be mapped, or its mapping asked for, already: the framework maps a window it
+    // brings to the front, and it brings a window to the front when it gives it the system's title
+    // bar. Either way the wait is for the mapping itself.
     window.setVisible (true);
     flushOwnDisplay();
 
