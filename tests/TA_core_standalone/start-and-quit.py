@@ -323,13 +323,14 @@ class Session:
                                                  data=(32, [self.wm_take_focus, X.CurrentTime, 0, 0, 0]))
             window.send_event(event, event_mask=X.NoEventMask)
             self.d.sync()
-            start = time.monotonic()
+            deadline = time.monotonic() + 30
+            polls = 0
             while not self.has_focus(window):
-                waited = time.monotonic() - start
-                if waited > 30:
+                if time.monotonic() > deadline:
                     fail("the application did not take the focus within 30 s", log)
                 time.sleep(0.1)
-                if int(waited + 0.1) > int(waited):
+                polls += 1
+                if polls % 10 == 0:
                     self.nudge(window)
 
     def disconnect(self):
