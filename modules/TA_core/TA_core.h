@@ -118,6 +118,7 @@
 #include "standalone/TarvikStandalonePluginHolder.h"
 #include "standalone/TarvikStandaloneQuitSignals.h"
 #include "standalone/TarvikWindowFrame.h"
+#include "standalone/TarvikStandaloneDisplayConnection.h"
 #include "standalone/TarvikStandaloneFilterWindow.h"
 #include "standalone/TarvikStandaloneFilterApp.h"
 

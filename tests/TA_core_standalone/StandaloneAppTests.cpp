@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace
 {
@@ -172,6 +173,82 @@ TEST (StandaloneApplicationObject, CtrlCSigtermAndSighupBecomeTheSystemsQuitRequ
     app.shutdown();
     for (size_t i = 0; i < quitSignals.size(); ++i)
         EXPECT_EQ (currentHandler (quitSignals[i]), handlersBefore[i]) << strsignal (quitSignals[i]);
+}
+
+// A connection to the display of this test's own, in the X library the framework loads: what it
+// does to the application's window, the application learns of only when its message loop reads
+// its events, as with a window manager's or the user's moves.
+class OtherDisplayConnection
+{
+public:
+    OtherDisplayConnection()
+    {
+        if (library != nullptr)
+            if (auto open = reinterpret_cast<void* (*) (const char*)> (::dlsym (library, "XOpenDisplay")))
+                display = open (nullptr);
+    }
+
+    ~OtherDisplayConnection()
+    {
+        if (display != nullptr)
+            if (auto close = reinterpret_cast<int (*) (void*)> (::dlsym (library, "XCloseDisplay")))
+                close (display);
+    }
+
+    bool moveWindow (void* nativeHandle, juce::Point<int> position)
+    {
+        auto move = reinterpret_cast<int (*) (void*, unsigned long, int, int)> (::dlsym (library, "XMoveWindow"));
+        auto sync = reinterpret_cast<int (*) (void*, int)> (::dlsym (library, "XSync"));
+        if (display == nullptr || move == nullptr || sync == nullptr)
+            return false;
+        move (display, (unsigned long) reinterpret_cast<juce::pointer_sized_uint> (nativeHandle), position.x, position.y);
+        sync (display, 0);
+        return true;
+    }
+
+private:
+    void* library = ::dlopen ("libX11.so.6", RTLD_LAZY);
+    void* display = nullptr;
+};
+
+TEST (StandaloneApplicationObject, WithItsDisplayGoneItSavesWhatItsCloseButtonSavesWithTheLastPlaceItKnew)
+{
+    ignoreXErrorsAsTheApplicationDoes();
+    using Holder = juce::TarvikStandalonePluginHolder;
+    const auto file = App::getPropertiesOptions().getDefaultFile();
+    file.deleteFile();
+
+    App app;
+    app.initialise ({});
+    dispatchPendingMessages();
+    auto& window = *app.mainWindow;
+    setGateThreshold (*window.getAudioProcessor(), 0.25f);
+
+    // Moved once in a way the application learns of at once, then once more on the display alone:
+    // the second move has not reached the application when its connection to the display breaks.
+    // (This display has no window manager: the window's place is its frame's.)
+    const juce::Point<int> known { 310, 220 }, unread { 530, 410 };
+    window.setTopLeftPosition (known);
+    dispatchPendingMessages();
+    OtherDisplayConnection other;
+    ASSERT_TRUE (other.moveWindow (window.getPeer()->getNativeHandle(), unread));
+    ASSERT_EQ (window.getFramePosition(), unread);
+
+    app.saveWithoutDisplay();
+
+    // On disk, without shutdown: what the close button, the window and the holder save.
+    juce::PropertiesFile saved (file, App::getPropertiesOptions());
+    juce::MemoryBlock state;
+    window.getAudioProcessor()->getStateInformation (state);
+    EXPECT_EQ (saved.getValue (Holder::filterStateKey), state.toBase64Encoding());
+    EXPECT_EQ (saved.getIntValue (juce::TarvikStandaloneFilterWindow::windowXKey, -1), known.x);
+    EXPECT_EQ (saved.getIntValue (juce::TarvikStandaloneFilterWindow::windowYKey, -1), known.y);
+    EXPECT_TRUE (saved.containsKey (Holder::shouldMuteInputKey));
+    EXPECT_TRUE (saved.getBoolValue (Holder::shouldMuteInputKey, false));
+
+    app.shutdown();
+    // The next test starts as a first run.
+    file.deleteFile();
 }
 
 TEST (StandaloneApplicationObject, AQuitRequestClosesAnOpenDialogAsksAgainAfter100MsAndKeepsEverything)

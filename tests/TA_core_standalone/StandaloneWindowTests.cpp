@@ -94,6 +94,69 @@ TEST_F (WindowFixture, TheWindowOpensWhereItWasOrCentredWhenEitherCoordinateIsMi
     EXPECT_NEAR (withoutSettings.getBounds().getCentreX(), screenCentre.x, 4);
 }
 
+TEST (StandaloneWindowPlace, AFrameThatDoesNotFitTheWorkAreaMovesOntoItAsLittleAsItMust)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> frame, area;
+        juce::Point<int> place;
+    };
+    // A work area below a 30-pixel panel; the second screen of two side by side.
+    const juce::Rectangle<int> area { 0, 30, 1920, 1050 }, secondScreen { 1920, 0, 1280, 1024 };
+    const Case cases[] = {
+        { "inside", { 700, 100, 1202, 914 }, area, { 700, 100 } },
+        { "touching the right and bottom edges", { 718, 166, 1202, 914 }, area, { 718, 166 } },
+        { "past the right edge", { 900, 100, 1202, 914 }, area, { 718, 100 } },
+        { "past the bottom edge", { 100, 400, 1202, 914 }, area, { 100, 166 } },
+        { "past the left edge and under the panel", { -300, 10, 1202, 914 }, area, { 0, 30 } },
+        { "far off the bottom right corner", { 5000, 4000, 1202, 914 }, area, { 718, 166 } },
+        { "wider and taller than the area", { 300, 200, 2000, 1200 }, area, { 0, 30 } },
+        { "on the second screen, past its bottom", { 2000, 300, 1002, 766 }, secondScreen, { 2000, 258 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (Window::getPlaceWithin (c.frame, c.area), c.place) << c.what;
+}
+
+TEST_F (WindowFixture, ShownAtAPlaceOffTheScreenTheWindowOpensOnItWhereItFitsAndKeepsThatPlace)
+{
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> saved;
+        bool fits;
+    };
+    const Case cases[] = {
+        { "fits", { 120, 80 }, true },
+        { "past the bottom right corner", { area.getRight() - 200, area.getBottom() - 100 }, false },
+        { "past the top left corner", { -600, -300 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        props.properties->setValue (Window::windowXKey, c.saved.x);
+        props.properties->setValue (Window::windowYKey, c.saved.y);
+
+        // This window keeps the framework's title bar: it has no frame of the system's, and its
+        // place is its own.
+        auto& w = makeWindow();
+        w.showOnDisplay();
+        dispatchPendingMessages();
+
+        const auto expected = c.fits ? c.saved : Window::getPlaceWithin (w.getBounds().withPosition (c.saved), area);
+        EXPECT_TRUE (area.contains (w.getBounds()));
+        EXPECT_EQ (w.getFramePosition(), expected);
+        EXPECT_EQ (w.getPosition(), expected);
+
+        window.reset();
+        EXPECT_EQ (props.properties->getIntValue (Window::windowXKey), expected.x);
+        EXPECT_EQ (props.properties->getIntValue (Window::windowYKey), expected.y);
+    }
+}
+
 TEST_F (WindowFixture, TheStripShowsWhileTheInputIsMutedAndTheWindowGrowsAndShrinksByItsHeight)
 {
     auto& w = makeWindow();

@@ -33,9 +33,20 @@ TarvikStandaloneFilterWindow* TarvikStandaloneFilterApp::createWindow()
 
 void TarvikStandaloneFilterApp::initialise (const String&)
 {
+    // Without a display there is nothing to show: the application says so and ends before it
+    // creates anything, reads any settings or opens any device.
+    if (const auto problem = TarvikStandaloneDisplayConnection::getProblem(); problem.isNotEmpty())
+    {
+        std::cerr << getApplicationName() << ": " << problem << std::endl;
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     // Before the window: a signal that comes while it is being made is answered once the message
     // loop runs, with the window there to save.
     quitSignals = std::make_unique<TarvikStandaloneQuitSignals> ([this] (int) { systemRequestedQuit(); });
+    displayConnection = std::make_unique<TarvikStandaloneDisplayConnection> ([this] { saveWithoutDisplay(); });
 
     // The framework reads the properties file by itself when the window asks for it, and parses
     // its values again when it saves. A file its XML reader cannot take safely is set aside
@@ -52,13 +63,23 @@ void TarvikStandaloneFilterApp::initialise (const String&)
 
     mainWindow.reset (createWindow());
     mainWindow->setUsingNativeTitleBar (true);
-    mainWindow->setVisible (true);
+    mainWindow->showOnDisplay();
+}
+
+void TarvikStandaloneFilterApp::saveWithoutDisplay()
+{
+    if (mainWindow != nullptr)
+        mainWindow->saveSettingsWithoutDisplay();
+
+    appProperties.saveIfNeeded();
+    std::cerr << getApplicationName() << ": the connection to the X display was lost; the settings are saved" << std::endl;
 }
 
 void TarvikStandaloneFilterApp::shutdown()
 {
     mainWindow = nullptr;
     appProperties.saveIfNeeded();
+    displayConnection = nullptr;
     // Last: a second Ctrl-C during the saving must not end the program before its file is written.
     quitSignals = nullptr;
 }

@@ -37,16 +37,13 @@ TarvikStandaloneFilterWindow::TarvikStandaloneFilterWindow (const String& title,
     if (auto* processor = getAudioProcessor())
         if (auto* editor = processor->getActiveEditor())
             setResizable (editor->isResizable(), false);
+
+    lastFramePosition = getFramePosition();
 }
 
 TarvikStandaloneFilterWindow::~TarvikStandaloneFilterWindow()
 {
-    if (auto* props = pluginHolder->settings.get())
-    {
-        const auto position = getFramePosition();
-        props->setValue (windowXKey, position.x);
-        props->setValue (windowYKey, position.y);
-    }
+    savePlace (getFramePosition());
 
     pluginHolder->player.setProcessor (nullptr);
     clearContentComponent();
@@ -69,6 +66,45 @@ Point<int> TarvikStandaloneFilterWindow::getFramePosition() const
     if (const auto frame = peer->getFrameSizeIfPresent())
         position -= { frame->getLeft(), frame->getTop() };
     return position;
+}
+
+void TarvikStandaloneFilterWindow::showOnDisplay()
+{
+    // A window manager answers within milliseconds; one that never shows the window must not hold
+    // the start for long.
+    constexpr int windowManagerTimeoutMs = 1000;
+
+    showWindowAndPlaceFrame (*this, windowManagerTimeoutMs, [] (Rectangle<int> frame)
+    {
+        auto& displays = Desktop::getInstance().getDisplays();
+        auto* display = displays.getDisplayForRect (frame);
+        if (display == nullptr || display->totalArea.getIntersection (frame).isEmpty())
+            display = displays.getDisplayForPoint (frame.getCentre());
+
+        return display != nullptr ? getPlaceWithin (frame, display->userArea) : frame.getPosition();
+    });
+}
+
+Point<int> TarvikStandaloneFilterWindow::getPlaceWithin (Rectangle<int> frameBounds, Rectangle<int> workArea)
+{
+    return { jmax (workArea.getX(), jmin (frameBounds.getX(), workArea.getRight() - frameBounds.getWidth())),
+             jmax (workArea.getY(), jmin (frameBounds.getY(), workArea.getBottom() - frameBounds.getHeight())) };
+}
+
+void TarvikStandaloneFilterWindow::saveSettingsWithoutDisplay()
+{
+    pluginHolder->savePluginState();
+    savePlace (lastFramePosition);
+    pluginHolder->saveAudioDeviceState();
+}
+
+void TarvikStandaloneFilterWindow::savePlace (Point<int> framePosition)
+{
+    if (auto* props = pluginHolder->settings.get())
+    {
+        props->setValue (windowXKey, framePosition.x);
+        props->setValue (windowYKey, framePosition.y);
+    }
 }
 
 void TarvikStandaloneFilterWindow::resetToDefaultState()
@@ -133,6 +169,14 @@ void TarvikStandaloneFilterWindow::resized()
     laidOut = true;
 
     optionsButton.setBounds (8, 6, 60, getTitleBarHeight() - 8);
+}
+
+void TarvikStandaloneFilterWindow::moved()
+{
+    DocumentWindow::moved();
+
+    // Kept while the display can be asked: once its connection breaks, no call can reach it.
+    lastFramePosition = getFramePosition();
 }
 
 void TarvikStandaloneFilterWindow::buttonClicked (Button*)

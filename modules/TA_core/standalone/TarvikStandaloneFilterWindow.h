@@ -30,6 +30,21 @@ public:
     // and "windowY" keep, so that the next start opens in the same place.
     Point<int> getFramePosition() const;
 
+    // Makes the window visible where it was placed, and keeps its frame on the screen: once the
+    // display shows it, a frame that does not fit the work area of the display that holds most of
+    // it (or, on none, the nearest) is moved onto that area.
+    void showOnDisplay();
+
+    // Where a frame with these bounds goes on a work area: moved as little as it must be to lie
+    // within it; one larger than the area in a direction keeps its top or left edge (and so its
+    // title bar) on it.
+    static Point<int> getPlaceWithin (Rectangle<int> frameBounds, Rectangle<int> workArea);
+
+    // Saves what the close button and the destructor save (the processor state, the window's place,
+    // the devices and the feedback protection) without asking the display anything: for when the
+    // connection to it has broken. The place is the frame's last place the window knew.
+    void saveSettingsWithoutDisplay();
+
     // Rebuilds processor and editor with the default state; the devices are not touched.
     void resetToDefaultState();
 
@@ -38,6 +53,7 @@ public:
     static void menuCallback (int result, TarvikStandaloneFilterWindow* window);
 
     void resized() override;
+    void moved() override;
     void buttonClicked (Button*) override;
 
     // The content: the strip and the editor below it.
@@ -93,6 +109,11 @@ public:
     TextButton optionsButton { "Options" };
 
 private:
+    void savePlace (Point<int> framePosition);
+
+    // Where the frame was after the window's last move, asked of the display then.
+    Point<int> lastFramePosition;
+
     // The frame round the content at the last layout, and the window's bounds then.
     BorderSize<int> laidOutBorder;
     Rectangle<int> laidOutBounds;
