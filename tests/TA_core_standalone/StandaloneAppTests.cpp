@@ -234,7 +234,28 @@ TEST (StandaloneApplicationObject, WithItsDisplayGoneItSavesWhatItsCloseButtonSa
     ASSERT_TRUE (other.moveWindow (window.getPeer()->getNativeHandle(), unread));
     ASSERT_EQ (window.getFramePosition(), unread);
 
+    // A take in progress when the display goes.
+    TemporaryFolder takes { "torvane-take" };
+    const auto take = takes.folder.getChildFile ("take.wav");
+    auto& recorder = dynamic_cast<TarvikProcessorBase&> (*window.getAudioProcessor()).getRecorder();
+    recorder.setSampleRate (48000.0);
+    recorder.setNumChannels (1);
+    ASSERT_TRUE (recorder.startRecording (take));
+    constexpr int takeSamples = 4800;
+    std::vector<float> tone ((size_t) takeSamples, 0.25f);
+    const float* toneChannels[] = { tone.data() };
+    recorder.addSamples (toneChannels, takeSamples);
+
     app.saveWithoutDisplay();
+
+    // The take is a complete file that holds what was recorded, as after the close button.
+    EXPECT_FALSE (recorder.isRecording());
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (take.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->lengthInSamples, takeSamples);
+    }
 
     // On disk, without shutdown: what the close button, the window and the holder save.
     juce::PropertiesFile saved (file, App::getPropertiesOptions());

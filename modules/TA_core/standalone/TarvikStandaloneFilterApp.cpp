@@ -69,7 +69,14 @@ void TarvikStandaloneFilterApp::initialise (const String&)
 void TarvikStandaloneFilterApp::saveWithoutDisplay()
 {
     if (mainWindow != nullptr)
+    {
+        // A take in progress is finished as the close button's teardown finishes it: the process
+        // ends right after this, and a file whose writer never closed says it holds no samples.
+        if (auto* processor = dynamic_cast<::TarvikProcessorBase*> (mainWindow->getAudioProcessor()))
+            processor->getRecorder().stopRecording();
+
         mainWindow->saveSettingsWithoutDisplay();
+    }
 
     appProperties.saveIfNeeded();
     std::cerr << getApplicationName() << ": the connection to the X display was lost; the settings are saved" << std::endl;
