@@ -150,7 +150,7 @@ TEST_F (PresetFiles, LoadExternalPresetReportsWhatHappened)
     writePreset ("Good.xml", { { "Amp-Gain", 2.0f } });
     presetFile ("Broken.xml").replaceWithText ("<STATE><PARAMETERS/></STATE>"); // plain text, not the wrapper
     presetFile ("Empty.xml").create();
-    const auto deep = wrapText (malformedTagBeforeDeepNesting());
+    const auto deep = wrapXmlText (malformedTagBeforeDeepNesting());
     presetFile ("Deep.xml").replaceWithData (deep.getData(), deep.getSize());
     writePreset ("Gone.xml", {});
     manager.setupAllPresets();

@@ -4,6 +4,7 @@
 #include <TA_core/TA_core.h>
 #include <TestLogCapture.h>
 #include <TemporaryFolder.h>
+#include <WrappedXml.h>
 
 #include <vector>
 
@@ -163,18 +164,6 @@ inline juce::MemoryBlock toBlock (const juce::XmlElement& xml)
 {
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
-}
-
-// Any text in the same wrapping, as a damaged file or host would hand it over.
-inline juce::MemoryBlock wrapText (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
     return block;
 }
 

@@ -259,7 +259,7 @@ TEST_F (StateForms, DamagedStateChangesNothingAndIsReported)
 
     const juce::MemoryBlock garbage ("not a state at all", 18);
     const juce::MemoryBlock cases[] = { garbage, toBlock (otherRoot), toBlock (noParameters), juce::MemoryBlock(),
-                                        wrapText (malformedTagBeforeDeepNesting()) };
+                                        wrapXmlText (malformedTagBeforeDeepNesting()) };
 
     for (bool hostForm : { true, false })
     {

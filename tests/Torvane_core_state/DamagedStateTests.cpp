@@ -1,6 +1,9 @@
 #include "StateTestHelpers.h"
+#include "WrappedXml.h"
 
 using namespace statetest;
+using ta::test::wrapXmlBytes;
+using ta::test::wrapXmlText;
 using namespace TarvikAudio::Core;
 
 namespace
@@ -83,26 +86,6 @@ juce::MemoryBlock randomBytes (int size, int seed, bool withHeader)
     return block;
 }
 
-juce::MemoryBlock wrappedText (const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
-juce::MemoryBlock wrappedBytes (const char* text, size_t length)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) length);
-    out.write (text, length);
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 juce::String deeplyNested (const juce::String& open, const juce::String& inner, const juce::String& close, int depth)
 {
     juce::MemoryOutputStream out;
@@ -133,14 +116,14 @@ TEST_F (DamagedState, BlocksThatAreNotAStateChangeNothing)
         { "random bytes behind a valid header", randomBytes (4096, 2, true), "Error: stateXml is null. Can not load state." },
         { "empty block", juce::MemoryBlock(), "Error: stateXml is null. Can not load state." },
         { "header only", randomBytes (8, 3, true), "Error: stateXml is null. Can not load state." },
-        { "another root element", wrappedText ("<SomethingElse versionNumber=\"1.0.246\" uiWidth=\"1500\"/>"), nullptr },
-        { "nested 300000 deep", wrappedText (deeplyNested ("<TorvaneState versionNumber=\"1.0.246\" uiWidth=\"1500\">", {}, "</TorvaneState>", 300000)),
+        { "another root element", wrapXmlText ("<SomethingElse versionNumber=\"1.0.246\" uiWidth=\"1500\"/>"), nullptr },
+        { "nested 300000 deep", wrapXmlText (deeplyNested ("<TorvaneState versionNumber=\"1.0.246\" uiWidth=\"1500\">", {}, "</TorvaneState>", 300000)),
           "Error: state XML is nested deeper than" },
         { "parameters nested 80 deep",
-          wrappedText (deeplyNested ("<TorvaneState versionNumber=\"1.0.246\" uiWidth=\"1500\"><PARAMETERS>", {}, "</PARAMETERS></TorvaneState>", 80)),
+          wrapXmlText (deeplyNested ("<TorvaneState versionNumber=\"1.0.246\" uiWidth=\"1500\"><PARAMETERS>", {}, "</PARAMETERS></TorvaneState>", 80)),
           "Error: state XML is nested deeper than" },
-        { "text ending inside a UTF-8 character", wrappedBytes (invalidUtf8, sizeof (invalidUtf8) - 1), "Error: state XML is not valid UTF-8 text" },
-        { "legacy block nested 300000 deep", wrappedText (deeplyNested ("<Old uiWidth=\"1500\">", {}, "</Old>", 300000)),
+        { "text ending inside a UTF-8 character", wrapXmlBytes (invalidUtf8, sizeof (invalidUtf8) - 1), "Error: state XML is not valid UTF-8 text" },
+        { "legacy block nested 300000 deep", wrapXmlText (deeplyNested ("<Old uiWidth=\"1500\">", {}, "</Old>", 300000)),
           "Error: state XML is nested deeper than" },
     };
 
@@ -151,16 +134,16 @@ TEST_F (DamagedState, BlocksThatAreNotAStateChangeNothing)
     ASSERT_GT (firstProperty, 0);
     const auto levels = juce::String::repeatedString ("<a>", 50000);
     cases.push_back ({ "quoted tag name before 50000 levels",
-                       wrappedText (realText.substring (0, firstProperty) + "<PROPERTY\" name=\"x\" value=\"y\"/>" + levels
+                       wrapXmlText (realText.substring (0, firstProperty) + "<PROPERTY\" name=\"x\" value=\"y\"/>" + levels
                                     + realText.substring (firstProperty)),
                        "Error: state XML has a character that does not belong in a tag" });
     cases.push_back ({ "legacy block with a quoted tag name before 50000 levels",
-                       wrappedText ("<Old uiWidth=\"1500\"><PARAM\" id=\"x\" value=\"1\"/>" + levels + "</Old>"),
+                       wrapXmlText ("<Old uiWidth=\"1500\"><PARAM\" id=\"x\" value=\"1\"/>" + levels + "</Old>"),
                        "Error: state XML has a character that does not belong in a tag" });
 
     // One level only, but an entity that refers to itself: the parser expands it without end.
     cases.push_back ({ "document type whose entity refers to itself",
-                       wrappedText ("<!DOCTYPE TorvaneState [<!ENTITY e \"x&e;\">]><TorvaneState versionNumber=\"1.0.246\" "
+                       wrapXmlText ("<!DOCTYPE TorvaneState [<!ENTITY e \"x&e;\">]><TorvaneState versionNumber=\"1.0.246\" "
                                     "uiWidth=\"1500\">&e;</TorvaneState>"),
                        "Error: state XML has a document type declaration" });
 

@@ -3,6 +3,7 @@
 // response, one with extra graph nodes, blocks of the older layout, and real states with a
 // malformed tag followed by deep nesting.
 #include <TorvaneProcessor.h>
+#include <WrappedXml.h>
 
 #include <cmath>
 #include <iostream>
@@ -20,18 +21,6 @@ void write (const juce::File& folder, const juce::String& name, const juce::Memo
 {
     folder.getChildFile (name).replaceWithData (block.getData(), block.getSize());
     std::cout << name << ": " << block.getSize() << " bytes\n";
-}
-
-// Any text in the framework's binary wrapping of XML, as a damaged project would hand it over.
-juce::MemoryBlock wrapText (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    return block;
 }
 
 juce::AudioBuffer<float> impulseResponse (int numSamples)
@@ -148,13 +137,13 @@ int main (int argc, char** argv)
         };
         for (const auto& seed : seeds)
             write (folder, juce::String ("malformed-") + seed.name + ".state",
-                   wrapText (text.substring (0, at) + seed.inserted + text.substring (at)));
+                   ta::test::wrapXmlText (text.substring (0, at) + seed.inserted + text.substring (at)));
 
         // A document type whose entity refers to itself, and a block of the older layout.
         write (folder, "malformed-doctype.state",
-               wrapText ("<!DOCTYPE TorvaneState [<!ENTITY e \"x&e;\">]>" + text.replace ("<PROPERTY ", "&e;<PROPERTY ")));
+               ta::test::wrapXmlText ("<!DOCTYPE TorvaneState [<!ENTITY e \"x&e;\">]>" + text.replace ("<PROPERTY ", "&e;<PROPERTY ")));
         write (folder, "malformed-legacy.state",
-               wrapText ("<TorvaneKRV450 uiWidth=\"1200\"><PARAM\" id=\"Amp-Gain\" value=\"1\"/>" + deep + "</TorvaneKRV450>"));
+               ta::test::wrapXmlText ("<TorvaneKRV450 uiWidth=\"1200\"><PARAM\" id=\"Amp-Gain\" value=\"1\"/>" + deep + "</TorvaneKRV450>"));
 
         // A module's saved state in the graph, holding the same.
         auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
