@@ -381,6 +381,15 @@ void logRefusal (const juce::String& what, const CheckedXml::Verdict& verdict)
     juce::Logger::writeToLog ("Error: " + what + " " + verdict.problem + " (byte " + juce::String ((juce::int64) verdict.offset)
                               + "); it is not read");
 }
+
+// A text the check accepted, to the framework's parser.
+std::unique_ptr<juce::XmlElement> parseAccepted (const juce::String& text, const juce::String& what)
+{
+    auto xml = juce::parseXML (text);
+    if (xml == nullptr)
+        juce::Logger::writeToLog ("Error: " + what + " could not be parsed");
+    return xml;
+}
 } // namespace
 
 CheckedXml::Verdict CheckedXml::check (const char* utf8, size_t numBytes)
@@ -401,11 +410,7 @@ std::unique_ptr<juce::XmlElement> CheckedXml::parse (const juce::String& text, c
         logRefusal (what, verdict);
         return {};
     }
-
-    auto xml = juce::parseXML (text);
-    if (xml == nullptr)
-        juce::Logger::writeToLog ("Error: " + what + " could not be parsed");
-    return xml;
+    return parseAccepted (text, what);
 }
 
 std::unique_ptr<juce::XmlElement> CheckedXml::parse (const void* utf8, size_t numBytes, const juce::String& what)
@@ -426,7 +431,7 @@ std::unique_ptr<juce::XmlElement> CheckedXml::parse (const void* utf8, size_t nu
         return {};
     }
 
-    return parse (juce::String::fromUTF8 (text, (int) length), what);
+    return parseAccepted (juce::String::fromUTF8 (text, (int) length), what);
 }
 
 std::unique_ptr<juce::XmlElement> CheckedXml::parse (const juce::File& file, const juce::String& what)

@@ -393,9 +393,7 @@ juce::AudioBuffer<float> ConvolutionEngine::effectiveResponse (const juce::Audio
         // Only a response that came in below the silence threshold keeps its level.
         const bool silent = energy / (headroom * headroom) < 1.0e-8;
         const auto gain = silent ? 1.0 / headroom : 0.125 / std::sqrt (energy);
-        auto* y = mono.getWritePointer (0);
-        for (int i = 0; i < mono.getNumSamples(); ++i)
-            y[i] = (float) ((double) y[i] * gain);
+        ImpulseResponseNormaliser::applyGainInDouble (mono, gain);
     }
     else
     {

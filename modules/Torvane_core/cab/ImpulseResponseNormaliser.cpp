@@ -85,25 +85,13 @@ float ImpulseResponseNormaliser::normaliseImpulseResponse (juce::AudioBuffer<flo
     if (numChannels == 0)
         return (float) rateFactor;
 
-    // In double: the gain of a response that peaks near the largest float is below the smallest
-    // normal float, but the scaled samples are ordinary numbers.
-    const auto gainNow = gain / headroom;
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* samples = ir.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = (float) ((double) samples[i] * gainNow);
-    }
+    applyGainInDouble (ir, gain / headroom);
     return (float) gain;
 }
 
 double ImpulseResponseNormaliser::scalePeakToUnity (juce::AudioBuffer<float>& ir)
 {
-    float peak = 0.0f;
-    for (int ch = 0; ch < ir.getNumChannels(); ++ch)
-        for (int i = 0; i < ir.getNumSamples(); ++i)
-            peak = juce::jmax (peak, std::abs (ir.getSample (ch, i)));
-
+    const auto peak = ir.getMagnitude (0, ir.getNumSamples());
     if (! (peak > 1.0f) || ! std::isfinite (peak))
         return 1.0;
 
@@ -111,12 +99,17 @@ double ImpulseResponseNormaliser::scalePeakToUnity (juce::AudioBuffer<float>& ir
     int exponent = 0;
     std::frexp (peak, &exponent);
     const auto factor = std::ldexp (1.0, -exponent);
+    applyGainInDouble (ir, factor);
+    return factor;
+}
+
+void ImpulseResponseNormaliser::applyGainInDouble (juce::AudioBuffer<float>& ir, double gain)
+{
     for (int ch = 0; ch < ir.getNumChannels(); ++ch)
     {
         auto* samples = ir.getWritePointer (ch);
         for (int i = 0; i < ir.getNumSamples(); ++i)
-            samples[i] = (float) ((double) samples[i] * factor);
+            samples[i] = (float) ((double) samples[i] * gain);
     }
-    return factor;
 }
 } // namespace ta

@@ -24,6 +24,11 @@ public:
     // the level normalisation that follows makes the factor irrelevant.
     static double scalePeakToUnity (juce::AudioBuffer<float>& ir);
 
+    // Multiplies every sample by gain in double: a gain for a response that peaks near the largest
+    // float is below the smallest normal float (and would be flushed to zero), while the scaled
+    // samples are ordinary numbers.
+    static void applyGainInDouble (juce::AudioBuffer<float>& ir, double gain);
+
     static constexpr double referenceSampleRateHz = 96000.0;
     static constexpr float targetRootSumOfSquares = 0.125f;
     static constexpr float silentEnergy = 1.0e-8f;
