@@ -385,10 +385,7 @@ juce::AudioBuffer<float> ConvolutionEngine::effectiveResponse (const juce::Audio
 
     if (normalise == Normalise::yes)
     {
-        double energy = 0.0;
-        const auto* x = mono.getReadPointer (0);
-        for (int i = 0; i < mono.getNumSamples(); ++i)
-            energy += (double) x[i] * (double) x[i];
+        const auto energy = ImpulseResponseNormaliser::sumOfSquares (mono.getReadPointer (0), mono.getNumSamples());
 
         // Only a response that came in below the silence threshold keeps its level.
         const bool silent = energy / (headroom * headroom) < 1.0e-8;

@@ -62,19 +62,9 @@ float ImpulseResponseNormaliser::normaliseImpulseResponse (juce::AudioBuffer<flo
         measured = &weightedBuffer;
     }
 
-    // Summed in double: a response whose peak was scaled to 1 cannot overflow it.
     double energy = 0.0;
-
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const auto* samples = measured->getReadPointer (ch);
-        double sum = 0.0;
-
-        for (int i = 0; i < numSamples; ++i)
-            sum += (double) samples[i] * (double) samples[i];
-
-        energy = juce::jmax (energy, sum);
-    }
+        energy = juce::jmax (energy, sumOfSquares (measured->getReadPointer (ch), numSamples));
 
     // The energy and gain of the response as it came in.
     energy /= headroom * headroom;
@@ -101,6 +91,14 @@ double ImpulseResponseNormaliser::scalePeakToUnity (juce::AudioBuffer<float>& ir
     const auto factor = std::ldexp (1.0, -exponent);
     applyGainInDouble (ir, factor);
     return factor;
+}
+
+double ImpulseResponseNormaliser::sumOfSquares (const float* samples, int numSamples) noexcept
+{
+    double sum = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+        sum += (double) samples[i] * (double) samples[i];
+    return sum;
 }
 
 void ImpulseResponseNormaliser::applyGainInDouble (juce::AudioBuffer<float>& ir, double gain)

@@ -29,6 +29,10 @@ public:
     // samples are ordinary numbers.
     static void applyGainInDouble (juce::AudioBuffer<float>& ir, double gain);
 
+    // The sum of the squares of numSamples samples, summed in double: for a response whose peak
+    // was scaled to at most 1 it cannot overflow.
+    static double sumOfSquares (const float* samples, int numSamples) noexcept;
+
     static constexpr double referenceSampleRateHz = 96000.0;
     static constexpr float targetRootSumOfSquares = 0.125f;
     static constexpr float silentEnergy = 1.0e-8f;
