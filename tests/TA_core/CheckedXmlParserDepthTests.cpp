@@ -4,6 +4,7 @@
 // The parser's result is no measure: it is null for most damaged texts however deep it went.
 #include <gtest/gtest.h>
 #include <TA_core/TA_core.h>
+#include "UnderValgrind.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -12,7 +13,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -22,16 +22,6 @@
 namespace
 {
 using Checked = ta::CheckedXml;
-
-bool isUnderValgrind()
-{
-    std::ifstream maps ("/proc/self/maps");
-    std::string line;
-    while (std::getline (maps, line))
-        if (line.find ("vgpreload") != std::string::npos)
-            return true;
-    return false;
-}
 
 // Runs a job on a thread whose stack is a fresh anonymous mapping and returns how many bytes of
 // that stack it wrote. The mapping's pages read as zero and are not in memory until written, so
@@ -347,7 +337,7 @@ private:
 
 TEST (CheckedXmlAgainstTheParser, NoTextItAcceptsTakesTheParserDeeperThanTheLimit)
 {
-    if (isUnderValgrind())
+    if (ta::test::isUnderValgrind())
         GTEST_SKIP() << "left out under valgrind: hundreds of long texts parsed on a 256 MB stack of its own, far too slow there";
 
     DepthMeter meter;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <TorvaneProcessor.h>
 #include "MessageLoop.h"
+#include "UnderValgrind.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -19,7 +20,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -27,9 +27,6 @@
 #include <thread>
 #include <vector>
 
-#if __has_include(<valgrind/valgrind.h>)
- #include <valgrind/valgrind.h>
-#endif
 
 namespace
 {
@@ -106,16 +103,6 @@ extern "C" int pthread_create (pthread_t* thread, const pthread_attr_t* attribut
 
 namespace
 {
-bool runningUnderValgrind()
-{
-#ifdef RUNNING_ON_VALGRIND
-    if (RUNNING_ON_VALGRIND != 0)
-        return true;
-#endif
-    const auto* preload = std::getenv ("LD_PRELOAD");
-    return preload != nullptr && std::strstr (preload, "vgpreload") != nullptr;
-}
-
 std::set<int> threadIds()
 {
     std::set<int> ids;
@@ -315,7 +302,7 @@ TEST (StarvedCore, NoThreadIsKilledOrLeftBehind)
     ta::test::dispatchPendingMessages();
     const auto baseline = threadIds();
 
-    if (runningUnderValgrind())
+    if (ta::test::isUnderValgrind())
     {
         // valgrind runs one thread at a time anyway, and a spinning thread would only stall it.
         std::puts ("Under valgrind: no core is held, one more processor lives a short life.");
