@@ -211,19 +211,24 @@ def settled(read):
     return value
 
 
+def fresh_home_environment(home):
+    """The application's environment with home as its HOME: its settings in there, no JACK server
+    started by the application itself, and no ALSA devices."""
+    empty_alsa_config = os.path.join(home, "alsa.conf")
+    open(empty_alsa_config, "w").close()
+    return dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                JACK_DEFAULT_SERVER="torvane-no-server-%d" % os.getpid(), JACK_NO_START_SERVER="1",
+                ALSA_CONFIG_PATH=empty_alsa_config)
+
+
 class Session:
     """A fresh HOME with the application's settings in it, and its connection to the display."""
 
     def __init__(self, app, display_name=None):
         self.app = app
         self.home = tempfile.mkdtemp(prefix="torvane-app-")
-        config = os.path.join(self.home, ".config")
-        self.properties_path = os.path.join(config, "Tarvik Audio", TITLE, TITLE + ".settings")
-        empty_alsa_config = os.path.join(self.home, "alsa.conf")
-        open(empty_alsa_config, "w").close()
-        self.environment = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=config,
-                                JACK_DEFAULT_SERVER="torvane-no-server-%d" % os.getpid(), JACK_NO_START_SERVER="1",
-                                ALSA_CONFIG_PATH=empty_alsa_config)
+        self.properties_path = os.path.join(self.home, ".config", "Tarvik Audio", TITLE, TITLE + ".settings")
+        self.environment = fresh_home_environment(self.home)
         if display_name is not None:
             self.environment["DISPLAY"] = display_name
         self.manager = None
@@ -473,11 +478,7 @@ def check_no_display(app):
                 pass
         home = tempfile.mkdtemp(prefix="torvane-app-")
         try:
-            empty_alsa_config = os.path.join(home, "alsa.conf")
-            open(empty_alsa_config, "w").close()
-            environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                               JACK_DEFAULT_SERVER="torvane-no-server-%d" % os.getpid(), JACK_NO_START_SERVER="1",
-                               ALSA_CONFIG_PATH=empty_alsa_config)
+            environment = fresh_home_environment(home)
             environment.pop("DISPLAY", None)
             environment.pop("XAUTHORITY", None)
             if display_name is not None:
