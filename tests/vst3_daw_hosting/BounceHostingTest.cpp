@@ -5,6 +5,7 @@
 #include "GuitarPluck.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
@@ -35,7 +36,7 @@ Module& bundle()
 // preparation).
 struct Bounce
 {
-    int firstSoundingSample = -1;
+    std::int64_t firstSoundingSample = -1;
     std::vector<double> blockStartMs;
     int blockSize = 0;
     bool finite = true;
@@ -64,7 +65,7 @@ Bounce renderRightAfterPreparing (Vst::ProcessModes mode, double untilSoundingMs
     plugin.setActive (true);
     const auto start = Clock::now();
 
-    const auto goOn = [&] (int offset)
+    const auto goOn = [&] (std::int64_t offset)
     {
         if (offset < numSamples)
             return true;
@@ -72,11 +73,11 @@ Bounce renderRightAfterPreparing (Vst::ProcessModes mode, double untilSoundingMs
             && std::chrono::duration<double, std::milli> (Clock::now() - start).count() < untilSoundingMs;
     };
 
-    for (int offset = 0; goOn (offset); offset += blockSize)
+    for (std::int64_t offset = 0; goOn (offset); offset += blockSize)
     {
         for (auto& channel : channels)
             for (int i = 0; i < blockSize; ++i)
-                channel[(size_t) i] = note[(size_t) ((offset + i) % (int) note.size())];
+                channel[(size_t) i] = note[(size_t) ((offset + i) % (std::int64_t) note.size())];
 
         result.blockStartMs.push_back (std::chrono::duration<double, std::milli> (Clock::now() - start).count());
         plugin.process (ins, outs, blockSize, mode);
@@ -102,7 +103,7 @@ TEST (DawBounce, OfflineRenderSoundsFromTheFirstBlock)
     ASSERT_FALSE (bounce.blockStartMs.empty());
     EXPECT_TRUE (bounce.finite);
     ASSERT_GE (bounce.firstSoundingSample, 0) << "the whole render is silent";
-    EXPECT_LT (bounce.firstSoundingSample, (int) (0.010 * sampleRate));
+    EXPECT_LT (bounce.firstSoundingSample, (std::int64_t) (0.010 * sampleRate));
 }
 
 // In real time the plug-in never waits on the audio thread, yet its own message thread readies the
@@ -122,7 +123,6 @@ TEST (DawBounce, RealtimeRenderSoundsOnceThePluginsMessageThreadHasReadiedTheCha
     const auto readyMs = bounce.blockStartMs[firstSoundingBlock > 0 ? firstSoundingBlock - 1 : 0];
     std::printf ("the output sounded from block %d, the chain was ready between %.1f and %.1f ms after preparing\n",
                  (int) firstSoundingBlock, readyMs, bounce.blockStartMs[firstSoundingBlock]);
-    ::testing::Test::RecordProperty ("chainReadyMs", juce::String (readyMs, 1).toStdString());
 }
 } // namespace
 
